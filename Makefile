@@ -1,0 +1,52 @@
+# The README's commands. Each target does all of its own set-up on a fresh machine.
+PYTHON := $(shell scripts/find-python.sh)
+VENV := .venv
+PY := $(VENV)/bin/python
+CMAKE := $(VENV)/bin/cmake
+JOBS := $(shell nproc)
+
+.PHONY: demo test install test-deps cpp-test py-test bench fuzz clean
+
+$(VENV)/.created:
+	$(PYTHON) -m venv $(VENV)
+	$(PY) -m pip install -q --upgrade pip
+	$(PY) -m pip install -q "scikit-build-core>=0.10" "cmake>=3.20" ninja
+	touch $@
+
+install: $(VENV)/.created
+	$(PY) -m pip install -q --no-build-isolation .
+
+demo: install
+	$(PY) examples/plant_schedule.py
+
+test-deps: install
+	$(PY) -m pip install -q "pytest>=8" "hypothesis>=6"
+	scripts/ensure-debian-packages.sh libgtest-dev
+
+cpp-test: test-deps
+	$(CMAKE) -S . -B build/cpp -G Ninja -DMARVEK_MODULE=OFF -DMARVEK_TESTS=ON >/dev/null
+	$(CMAKE) --build build/cpp -j $(JOBS)
+	$(VENV)/bin/ctest --test-dir build/cpp --output-on-failure -j $(JOBS)
+
+py-test: test-deps
+	$(PY) -m pytest -q tests/python
+
+test: cpp-test py-test
+
+bench: install
+	$(PY) -m pip install -q numpy pandas
+	scripts/ensure-debian-packages.sh libbenchmark-dev
+	$(CMAKE) -S . -B build/bench -G Ninja -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
+	$(CMAKE) --build build/bench -j $(JOBS)
+	build/bench/marvek_cpp_bench --benchmark_min_time=0.2s
+	$(PY) bench/python/run.py
+
+fuzz: $(VENV)/.created
+	scripts/ensure-debian-packages.sh clang libclang-rt-14-dev
+	CXX=clang++ $(CMAKE) -S . -B build/fuzz -G Ninja -DMARVEK_MODULE=OFF -DMARVEK_FUZZ=ON >/dev/null
+	$(CMAKE) --build build/fuzz -j $(JOBS)
+	mkdir -p fuzz/corpus-work
+	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
+
+clean:
+	rm -rf build $(VENV)

@@ -1,0 +1,29 @@
+// Questions around one instant, answered inside the search window
+// [t - radius, t + radius) (radius 7 days when absent). The window's own ends are never
+// transitions.
+#pragma once
+
+#include <optional>
+
+#include "calendar/calendar.h"
+#include "results/records.h"
+
+namespace marvek {
+
+// ValueError "Search radius must be positive." for a radius <= 0; a value Failure when the
+// window leaves the supported instants. Nothing is compiled in either case.
+Window search_window(Instant t, std::optional<Duration> radius);
+
+// The window of the segment holding t when its openness (capacity > 0) equals `open`.
+std::optional<Window> find_current_segment(const Calendar& calendar, Instant t,
+                                           std::optional<Duration> radius, bool open);
+
+std::optional<Instant> next_transition(const Calendar& calendar, Instant t,
+                                       std::optional<Duration> radius);
+std::optional<Instant> previous_transition(const Calendar& calendar, Instant t,
+                                           std::optional<Duration> radius);
+// t itself when it is a transition; else the closer of previous and next, a tie going back.
+std::optional<Instant> nearest_transition(const Calendar& calendar, Instant t,
+                                          std::optional<Duration> radius);
+
+}  // namespace marvek

@@ -1,0 +1,34 @@
+// Segment compilation: a calendar over [start, end) becomes a gap-free sorted list of windows
+// of constant capacity in which neighbours never share a capacity.
+//
+// Open time is open rules, open windows and open entries; closed time is break rules, closed
+// windows and closed entries, and always wins. Inside open time the latest capacity override
+// decides the capacity (capacity entries rank after every plain override), else the default.
+// A composite takes the smallest capacity of its components.
+//
+// Example: open Monday 08:00-17:00 over [Monday 00:00, Tuesday 00:00) gives
+//          [00:00, 08:00) 0, [08:00, 17:00) 1, [17:00, Tuesday 00:00) 0.
+#pragma once
+
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "results/records.h"
+
+namespace marvek {
+
+// Drops empty windows, sorts by start then end, merges overlapping and touching windows.
+std::vector<Window> normalize_windows(std::vector<Window> windows);
+
+// Occurrences of the rules from the day before start's date through end's date, clipped to
+// [start, end) and kept when non-empty, sorted by start then end.
+std::vector<Window> expand_weekly_rules(const std::vector<WeeklyRule>& rules, Instant start,
+                                        Instant end);
+
+// Open time minus closed time over [start, end), normalized; plain calendars only.
+std::vector<Window> available_windows(const Calendar& calendar, Instant start, Instant end);
+
+// ValueError "End must be greater than or equal to start." when end < start; empty when equal.
+SegmentList compile_segments(const Calendar& calendar, Instant start, Instant end);
+
+}  // namespace marvek
