@@ -21,7 +21,11 @@ template <class T>
 }
 
 // Floor division and its non-negative remainder, for a positive divisor.
-constexpr int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b) < 0 ? 1 : 0); }
-constexpr int64_t floor_mod(int64_t a, int64_t b) { return a - floor_div(a, b) * b; }
+constexpr int64_t floor_div(int64_t a, int64_t b) {
+  return a / b - ((a % b) < 0 ? 1 : 0);
+}
+constexpr int64_t floor_mod(int64_t a, int64_t b) {
+  return a - floor_div(a, b) * b;
+}
 
 }  // namespace marvek

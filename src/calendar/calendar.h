@@ -46,6 +46,8 @@ struct Calendar {
   friend bool operator==(const Calendar&, const Calendar&) = default;
 };
 
-inline bool is_composite(const Calendar& calendar) { return !calendar.components.empty(); }
+inline bool is_composite(const Calendar& calendar) {
+  return !calendar.components.empty();
+}
 
 }  // namespace marvek

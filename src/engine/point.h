@@ -13,8 +13,12 @@ namespace marvek {
 // the capacity of the segment holding t in any compiled range containing t.
 int32_t capacity_at(const Calendar& calendar, Instant t);
 
-// Every rule occurrence, closed window, entry and override that contains t, regardless of
-// precedence (no state match): open rules, break rules, closed windows, entries, overrides.
+// Every rule occurrence, window, entry and override that contains t, regardless of precedence
+// (no state match), in this order: open rules (occurrences from the day before t's date, then
+// from t's date), break rules (likewise), open windows (kind OpenWindow, no capacity), closed
+// windows (capacity 0), entries (Open: OpenWindow, Closed and kinds above 2: ClosedWindow, both
+// without capacity; Capacity: CapacityOverride with its capacity), then capacity overrides.
+// A composite lists its components' matches in order and has none of its own.
 std::vector<WindowMatch> collect_matches(const Calendar& calendar, Instant t);
 
 // Window forms: true for an empty window, else whether every segment of the window has at

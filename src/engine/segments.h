@@ -31,4 +31,8 @@ std::vector<Window> available_windows(const Calendar& calendar, Instant start, I
 // ValueError "End must be greater than or equal to start." when end < start; empty when equal.
 SegmentList compile_segments(const Calendar& calendar, Instant start, Instant end);
 
+// Appends the non-empty piece with its capacity, or extends the last segment when that one ends
+// where the piece starts and has the same capacity, so neighbours never share a capacity.
+void append_piece(SegmentList& segments, const Window& piece, int32_t capacity);
+
 }  // namespace marvek

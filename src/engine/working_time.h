@@ -11,14 +11,36 @@
 
 namespace marvek {
 
-// Chunks of [from, to): 7 days long (overlap + 7 days when overlap > 7 days), each starting
-// `overlap` before the previous chunk's end, always making progress.
+// Chunks of [from, to), the last one cut at `to`. Up to an overlap of 3.5 days a chunk is 7 days
+// long and the next one starts `overlap` before its end; above that a chunk is overlap + 7 days
+// long and the next one starts 7 days after it, so long overlaps still advance by whole weeks.
+// Either way a run of `overlap` or more crossing one chunk's end lies whole in a later chunk.
+//
+// Example: overlap 1 day from Monday gives [Mon, Mon+7d), [Mon+6d, Mon+13d), ...;
+//          overlap 5 days gives [Mon, Mon+12d), [Mon+7d, Mon+19d), ...
 std::vector<Window> split_search_range(Instant from, Instant to, Duration overlap);
 
-// The normalized windows of the segments with capacity >= minimum.
+// The chunks of split_search_range one at a time, so that a search stops at the first chunk that
+// answers without listing the rest.
+class SearchChunks {
+ public:
+  SearchChunks(Instant from, Instant to, Duration overlap);
+  // The next chunk, or nullopt after the last one.
+  std::optional<Window> next();
+
+ private:
+  Instant cursor_;
+  Instant to_;
+  Duration overlap_;
+  std::optional<Duration> step_;  // absent when it would not fit a Duration: the rest is one chunk
+};
+
+// The normalized windows of the segments with capacity >= minimum; the segments are in list
+// order (sorted), so qualifying neighbours merge as they are met.
 std::vector<Window> working_windows(const SegmentList& segments, int32_t minimum);
 
-// start + 1830 days when search_until is absent.
+// search_until when given, else start + 1830 days, clamped to kMaxInstant when that sum leaves
+// the supported instants (never the case for instants that come from Python).
 Instant search_range_end(Instant start, std::optional<Instant> search_until);
 
 std::optional<Instant> next_open_time(const Calendar& calendar, Instant start,

@@ -1,5 +1,7 @@
 #include "time/duration.h"
 
+#include <cstdint>
+
 #include "base/checked_math.h"
 #include "base/failure.h"
 #include "base/messages.h"
@@ -38,15 +40,17 @@ Duration operator-(Duration a, Duration b) {
   return *difference;
 }
 
-int64_t whole_microseconds(Duration d) {
-  // |seconds| < 2^63 / 1000, so seconds * 10^6 fits comfortably in 128 bits and the result in 64.
-  const __int128 nanos = static_cast<__int128>(d.seconds) * kNanosPerSecond + d.nanos;
-  return static_cast<int64_t>(nanos / 1000);
+std::optional<int64_t> whole_microseconds(Duration d) {
+  // |seconds| < 2^54, so the nanosecond count fits comfortably in 128 bits.
+  const __int128 micros = (static_cast<__int128>(d.seconds) * kNanosPerSecond + d.nanos) / 1000;
+  if (micros > INT64_MAX || micros < INT64_MIN) return std::nullopt;
+  return static_cast<int64_t>(micros);
 }
 
 int64_t to_ticks(Duration d) {
+  const auto micros = whole_microseconds(d);
   int64_t ticks = 0;
-  if (!checked_mul<int64_t>(whole_microseconds(d), 10, ticks)) {
+  if (!micros || !checked_mul<int64_t>(*micros, 10, ticks)) {
     fail(FailureKind::overflow, messages::kTickOverflow);
   }
   return ticks;

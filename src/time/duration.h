@@ -30,10 +30,18 @@ inline constexpr Duration kSearchChunk{7 * kSecondsPerDay, 0};
 inline constexpr Duration kDefaultSearchRadius{7 * kSecondsPerDay, 0};
 inline constexpr Duration kDefaultSearchRange{1830 * kSecondsPerDay, 0};
 
-constexpr bool is_negative(Duration d) { return d.seconds < 0; }
-constexpr bool is_zero(Duration d) { return d.seconds == 0 && d.nanos == 0; }
-constexpr bool is_positive(Duration d) { return !is_negative(d) && !is_zero(d); }
-constexpr bool in_range(Duration d) { return d >= kMinDuration && d <= kMaxDuration; }
+constexpr bool is_negative(Duration d) {
+  return d.seconds < 0;
+}
+constexpr bool is_zero(Duration d) {
+  return d.seconds == 0 && d.nanos == 0;
+}
+constexpr bool is_positive(Duration d) {
+  return !is_negative(d) && !is_zero(d);
+}
+constexpr bool in_range(Duration d) {
+  return d >= kMinDuration && d <= kMaxDuration;
+}
 
 // seconds + nanos (nanos of any sign, normalised by floor division); nullopt out of range.
 std::optional<Duration> make_duration(int64_t seconds, int64_t nanos);
@@ -45,10 +53,13 @@ std::optional<Duration> checked_sub(Duration a, Duration b);
 Duration operator+(Duration a, Duration b);
 Duration operator-(Duration a, Duration b);
 
-constexpr Duration min(Duration a, Duration b) { return b < a ? b : a; }
+constexpr Duration min(Duration a, Duration b) {
+  return b < a ? b : a;
+}
 
-// Whole microseconds, truncated toward zero (-1.5 us counts -1 us). Always fits 64 bits.
-int64_t whole_microseconds(Duration d);
+// Whole microseconds, truncated toward zero (-1.5 us counts -1 us); nullopt when the count does
+// not fit a signed 64-bit integer (durations beyond about +-106751991 days).
+std::optional<int64_t> whole_microseconds(Duration d);
 
 // Ticks of 100 ns: whole microseconds x 10. OverflowError "Duration tick overflow." when the
 // count does not fit a signed 64-bit integer.

@@ -33,13 +33,17 @@ constexpr Instant make_instant(Date date, TimeOfDay time) {
   return {date.days * kSecondsPerDay + time.seconds, time.nanos};
 }
 
-constexpr Date instant_date(Instant t) { return {floor_div(t.seconds, kSecondsPerDay)}; }
+constexpr Date instant_date(Instant t) {
+  return {floor_div(t.seconds, kSecondsPerDay)};
+}
 
 constexpr TimeOfDay instant_time(Instant t) {
   return {static_cast<int32_t>(floor_mod(t.seconds, kSecondsPerDay)), t.nanos};
 }
 
-constexpr bool in_range(Instant t) { return t >= kMinInstant && t <= kMaxInstant; }
+constexpr bool in_range(Instant t) {
+  return t >= kMinInstant && t <= kMaxInstant;
+}
 
 constexpr Duration operator-(Instant a, Instant b) {
   int64_t seconds = a.seconds - b.seconds;
@@ -57,7 +61,11 @@ std::optional<Instant> checked_sub(Instant t, Duration d);
 Instant operator+(Instant t, Duration d);
 Instant operator-(Instant t, Duration d);
 
-constexpr Instant min(Instant a, Instant b) { return b < a ? b : a; }
-constexpr Instant max(Instant a, Instant b) { return a < b ? b : a; }
+constexpr Instant min(Instant a, Instant b) {
+  return b < a ? b : a;
+}
+constexpr Instant max(Instant a, Instant b) {
+  return a < b ? b : a;
+}
 
 }  // namespace marvek

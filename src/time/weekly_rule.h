@@ -22,7 +22,9 @@ struct WeeklyRule {
   friend constexpr bool operator==(const WeeklyRule&, const WeeklyRule&) = default;
 };
 
-constexpr bool runs_past_midnight(const WeeklyRule& rule) { return rule.end <= rule.start; }
+constexpr bool runs_past_midnight(const WeeklyRule& rule) {
+  return rule.end <= rule.start;
+}
 
 // Checks day <= 6 ("Day must be in DayOfWeek range 0..6."), then start != end ("Start and end
 // cannot be the same time."), both ValueError, and returns the rule.
@@ -38,8 +40,7 @@ constexpr bool rule_contains(const WeeklyRule& rule, Instant t) {
 // The occurrence of the rule placed on `date`, whatever the date's weekday. A rule running
 // past midnight ends on the following day (on `date` itself at the last supported date).
 constexpr Window rule_window(const WeeklyRule& rule, Date date) {
-  const Date end_date =
-      runs_past_midnight(rule) && has_next_day(date) ? Date{date.days + 1} : date;
+  const Date end_date = runs_past_midnight(rule) && has_next_day(date) ? Date{date.days + 1} : date;
   return {make_instant(date, rule.start), make_instant(end_date, rule.end)};
 }
 

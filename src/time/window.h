@@ -19,9 +19,15 @@ struct Window {
 // Fails with ValueError "End must be greater than or equal to start." when end < start.
 Window make_window(Instant start, Instant end);
 
-constexpr bool is_empty(const Window& w) { return w.end <= w.start; }
-constexpr Duration length(const Window& w) { return w.end - w.start; }
-constexpr bool contains(const Window& w, Instant t) { return w.start <= t && t < w.end; }
+constexpr bool is_empty(const Window& w) {
+  return w.end <= w.start;
+}
+constexpr Duration length(const Window& w) {
+  return w.end - w.start;
+}
+constexpr bool contains(const Window& w, Instant t) {
+  return w.start <= t && t < w.end;
+}
 constexpr bool overlaps(const Window& a, const Window& b) {
   return a.start < b.end && b.start < a.end;
 }

@@ -20,7 +20,8 @@ TEST(Civil, RoundTripAndWeekdayOverWholeRange) {
     ASSERT_LE(civil.day, days_in_month(civil.year, civil.month));
     const bool next_in_month = civil.year == previous.year && civil.month == previous.month &&
                                civil.day == previous.day + 1;
-    const bool next_month = civil.day == 1 && previous.day == days_in_month(previous.year, previous.month);
+    const bool next_month =
+        civil.day == 1 && previous.day == days_in_month(previous.year, previous.month);
     ASSERT_TRUE(next_in_month || next_month) << days;
     const unsigned weekday = weekday_from_days(days);
     ASSERT_EQ(weekday, (previous_weekday + 1) % 7);
@@ -33,9 +34,9 @@ TEST(Civil, RoundTripAndWeekdayOverWholeRange) {
 TEST(Civil, KnownDates) {
   EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
   EXPECT_EQ(days_from_civil(2000, 3, 1), 11017);
-  EXPECT_EQ(weekday_from_days(days_from_civil(2024, 3, 4)), 1u);   // Monday
-  EXPECT_EQ(weekday_from_days(days_from_civil(1, 1, 1)), 1u);      // Monday
-  EXPECT_EQ(weekday_from_days(days_from_civil(0, 12, 31)), 0u);    // Sunday
+  EXPECT_EQ(weekday_from_days(days_from_civil(2024, 3, 4)), 1u);  // Monday
+  EXPECT_EQ(weekday_from_days(days_from_civil(1, 1, 1)), 1u);     // Monday
+  EXPECT_EQ(weekday_from_days(days_from_civil(0, 12, 31)), 0u);   // Sunday
   EXPECT_TRUE(is_leap_year(2000));
   EXPECT_FALSE(is_leap_year(1900));
   EXPECT_TRUE(is_leap_year(-4));

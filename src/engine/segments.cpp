@@ -1,0 +1,198 @@
+#include "engine/segments.h"
+
+#include <algorithm>
+#include <queue>
+#include <tuple>
+
+#include "base/failure.h"
+#include "base/messages.h"
+#include "engine/composite_segments.h"
+
+namespace marvek {
+namespace {
+
+bool starts_before(const Window& a, const Window& b) {
+  return std::tie(a.start, a.end) < std::tie(b.start, b.end);
+}
+
+void append_clipped(const Window& window, const Window& range, std::vector<Window>& out) {
+  if (const auto clipped = intersect(window, range)) out.push_back(*clipped);
+}
+
+// The occurrences of the rules from the day before start's date through end's date, clipped to
+// [start, end), unsorted. Each rule steps a week at a time from its first weekday in the span,
+// so the cost is the number of occurrences, not days times rules.
+void append_rule_occurrences(const std::vector<WeeklyRule>& rules, const Window& range,
+                             std::vector<Window>& out) {
+  const Date start_date = instant_date(range.start);
+  const Date first = has_previous_day(start_date) ? Date{start_date.days - 1} : start_date;
+  const Date last = instant_date(range.end);
+  for (const WeeklyRule& rule : rules) {
+    const int64_t offset = floor_mod(int64_t{rule.day} - day_of_week(first), 7);
+    for (Date date{first.days + offset}; date <= last; date.days += 7) {
+      append_clipped(rule_window(rule, date), range, out);
+    }
+  }
+}
+
+void append_entry_windows(const std::vector<Entry>& entries, uint8_t kind, const Window& range,
+                          std::vector<Window>& out) {
+  for (const Entry& entry : entries) {
+    if (entry.kind == kind) append_clipped(entry.window, range, out);
+  }
+}
+
+// Both inputs normalized; the result is normalized too, since every piece left of one open
+// window is separated from the next by a non-empty closed window or by the gap between opens.
+// The closed cursor only moves forward, so the pass is linear in both lists.
+std::vector<Window> subtract(const std::vector<Window>& open, const std::vector<Window>& closed) {
+  std::vector<Window> result;
+  result.reserve(open.size());
+  size_t first_closed = 0;
+  for (const Window& window : open) {
+    while (first_closed < closed.size() && closed[first_closed].end <= window.start) {
+      ++first_closed;
+    }
+    Instant cursor = window.start;
+    for (size_t i = first_closed; i < closed.size() && closed[i].start < window.end; ++i) {
+      if (cursor <= closed[i].start) result.push_back({cursor, closed[i].start});
+      cursor = max(cursor, closed[i].start);
+    }
+    if (cursor < window.end) result.push_back({cursor, window.end});
+  }
+  return result;
+}
+
+struct OverrideRecord {
+  Window window;  // clipped to the range, never empty
+  int32_t capacity = 0;
+};
+
+// Plain overrides first, then capacity entries, so a record's index is its rank: the higher
+// index wins where records overlap.
+std::vector<OverrideRecord> override_records(const Calendar& calendar, const Window& range) {
+  std::vector<OverrideRecord> records;
+  for (const CapacityWindow& item : calendar.capacity_overrides) {
+    if (const auto clipped = intersect(item.window, range)) {
+      records.push_back({*clipped, item.capacity});
+    }
+  }
+  for (const Entry& entry : calendar.entries) {
+    if (entry.kind != kCapacityEntry) continue;
+    if (const auto clipped = intersect(entry.window, range)) {
+      records.push_back({*clipped, entry.capacity});
+    }
+  }
+  return records;
+}
+
+std::vector<Instant> sweep_boundaries(const Window& range, const std::vector<Window>& available,
+                                      const std::vector<OverrideRecord>& records) {
+  std::vector<Instant> boundaries;
+  boundaries.reserve(2 + 2 * available.size() + 2 * records.size());
+  boundaries.push_back(range.start);
+  boundaries.push_back(range.end);
+  for (const Window& window : available) {
+    boundaries.push_back(window.start);
+    boundaries.push_back(window.end);
+  }
+  for (const OverrideRecord& record : records) {
+    boundaries.push_back(record.window.start);
+    boundaries.push_back(record.window.end);
+  }
+  std::sort(boundaries.begin(), boundaries.end());
+  boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
+  return boundaries;
+}
+
+// Sweeps the boundaries once. Records enter a max-heap of ranks when the sweep reaches their
+// start; a record whose end has passed is dropped only when it comes to the top, which is the
+// only member ever looked at.
+SegmentList compile_plain(const Calendar& calendar, const Window& range) {
+  const std::vector<Window> available = available_windows(calendar, range.start, range.end);
+  const std::vector<OverrideRecord> records = override_records(calendar, range);
+  const std::vector<Instant> boundaries = sweep_boundaries(range, available, records);
+
+  std::vector<uint32_t> by_start(records.size());
+  for (uint32_t i = 0; i < by_start.size(); ++i) by_start[i] = i;
+  std::stable_sort(by_start.begin(), by_start.end(), [&](uint32_t a, uint32_t b) {
+    return records[a].window.start < records[b].window.start;
+  });
+
+  std::priority_queue<uint32_t> active;
+  size_t next_record = 0;
+  size_t window = 0;
+  SegmentList segments;
+  for (size_t i = 0; i + 1 < boundaries.size(); ++i) {
+    const Instant t = boundaries[i];
+    while (next_record < by_start.size() && records[by_start[next_record]].window.start <= t) {
+      active.push(by_start[next_record++]);
+    }
+    while (window < available.size() && available[window].end <= t) ++window;
+    int32_t capacity = 0;
+    if (window < available.size() && available[window].start <= t) {
+      while (!active.empty() && records[active.top()].window.end <= t) active.pop();
+      capacity = active.empty() ? calendar.default_capacity : records[active.top()].capacity;
+    }
+    append_piece(segments, {t, boundaries[i + 1]}, capacity);
+  }
+  return segments;
+}
+
+}  // namespace
+
+void append_piece(SegmentList& segments, const Window& piece, int32_t capacity) {
+  if (!segments.empty() && segments.back().capacity == capacity &&
+      segments.back().window.end == piece.start) {
+    segments.back().window.end = piece.end;
+    return;
+  }
+  segments.push_back({piece, capacity});
+}
+
+std::vector<Window> normalize_windows(std::vector<Window> windows) {
+  std::erase_if(windows, [](const Window& w) { return is_empty(w); });
+  std::sort(windows.begin(), windows.end(), starts_before);
+  size_t kept = 0;
+  for (const Window& window : windows) {
+    if (kept > 0 && window.start <= windows[kept - 1].end) {
+      windows[kept - 1].end = max(windows[kept - 1].end, window.end);
+    } else {
+      windows[kept++] = window;
+    }
+  }
+  windows.resize(kept);
+  return windows;
+}
+
+std::vector<Window> expand_weekly_rules(const std::vector<WeeklyRule>& rules, Instant start,
+                                        Instant end) {
+  std::vector<Window> occurrences;
+  append_rule_occurrences(rules, {start, end}, occurrences);
+  std::sort(occurrences.begin(), occurrences.end(), starts_before);
+  return occurrences;
+}
+
+std::vector<Window> available_windows(const Calendar& calendar, Instant start, Instant end) {
+  const Window range{start, end};
+  std::vector<Window> open;
+  append_rule_occurrences(calendar.open_rules, range, open);
+  for (const Window& window : calendar.open_windows) append_clipped(window, range, open);
+  append_entry_windows(calendar.entries, kOpenEntry, range, open);
+
+  std::vector<Window> closed;
+  append_rule_occurrences(calendar.break_rules, range, closed);
+  for (const Window& window : calendar.closed_windows) append_clipped(window, range, closed);
+  append_entry_windows(calendar.entries, kClosedEntry, range, closed);
+
+  return subtract(normalize_windows(std::move(open)), normalize_windows(std::move(closed)));
+}
+
+SegmentList compile_segments(const Calendar& calendar, Instant start, Instant end) {
+  if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
+  if (start == end) return {};
+  if (is_composite(calendar)) return compile_composite_segments(calendar, {start, end});
+  return compile_plain(calendar, {start, end});
+}
+
+}  // namespace marvek

@@ -1,0 +1,71 @@
+// Conversions between Python values and core values. Each input conversion returns the core
+// value or sets a Python exception and throws PythonError; Args::get adds the argument name.
+// This header's implementation is the only code that includes datetime.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "lib/errors.h"
+#include "lib/python.h"
+#include "time/date.h"
+#include "time/duration.h"
+#include "time/instant.h"
+#include "time/time_of_day.h"
+
+namespace marvek::py {
+
+// Imports the datetime C API; false with an exception set on failure.
+bool init_conversions();
+
+Instant to_instant(PyObject* object);  // naive datetime
+bool is_datetime(PyObject* object);
+Date to_date(PyObject* object);       // date, or the date of a datetime
+TimeOfDay to_time(PyObject* object);  // time; tzinfo and fold ignored
+// timedelta, else duck-typed days / seconds / microseconds (failures pass unchanged).
+Duration read_duration(PyObject* object);
+uint8_t to_u8(PyObject* object);
+int32_t to_i32(PyObject* object);
+int64_t to_i64(PyObject* object);
+bool to_flag(PyObject* object);  // True / False (and numpy booleans) only
+// The UTF-8 text of a str; valid while the object lives.
+std::string_view to_text(PyObject* object);
+std::vector<Instant> to_instants(PyObject* object);  // a sequence of naive datetimes, not str
+
+PyObject* from_instant(Instant t);
+PyObject* to_python_timedelta(Duration d);
+PyObject* from_time(TimeOfDay time);
+inline PyObject* from_bool(bool value) {
+  return Py_NewRef(value ? Py_True : Py_False);
+}
+PyObject* from_int(int64_t value);
+PyObject* from_text(std::string_view text);
+
+// None for nullopt, else convert(*value).
+template <class T, class Convert>
+PyObject* from_optional(const std::optional<T>& value, Convert convert) {
+  if (!value) return Py_NewRef(Py_None);
+  return convert(*value);
+}
+
+// A new list of convert(item) for each item, in order.
+template <class Range, class Convert>
+PyObject* to_list(const Range& items, Convert convert) {
+  PyObject* list = check(PyList_New(static_cast<Py_ssize_t>(std::size(items))));
+  Py_ssize_t i = 0;
+  for (const auto& item : items) {
+    PyObject* value = nullptr;
+    try {
+      value = convert(item);
+    } catch (...) {
+      Py_DECREF(list);
+      throw;
+    }
+    PyList_SET_ITEM(list, i++, value);
+  }
+  return list;
+}
+
+}  // namespace marvek::py
