@@ -22,7 +22,9 @@ namespace {
 namespace msg = json_messages;
 
 std::string describe_integer(const JsonNumber& number) {
-  return (number.negative ? "-" : "") + std::to_string(number.magnitude);
+  std::string text = number.negative ? "-" : "";
+  text += std::to_string(number.magnitude);
+  return text;
 }
 
 // The shortest text that reads back as the same double, with ".0" added to plain integers.

@@ -55,8 +55,8 @@ std::vector<Window> subtract(const std::vector<Window>& open, const std::vector<
     }
     Instant cursor = window.start;
     for (size_t i = first_closed; i < closed.size() && closed[i].start < window.end; ++i) {
-      if (cursor <= closed[i].start) result.push_back({cursor, closed[i].start});
-      cursor = max(cursor, closed[i].start);
+      if (cursor < closed[i].start) result.push_back({cursor, closed[i].start});
+      cursor = max(cursor, closed[i].end);
     }
     if (cursor < window.end) result.push_back({cursor, window.end});
   }
