@@ -1,13 +1,231 @@
-// MarvekTimeline and MarvekTimelineBatch: a calendar compiled once, and several of them.
-#include "lib/class_spec.h"
+// MarvekTimeline and MarvekTimelineBatch: a calendar compiled once over a range, answering by
+// lookup, and several such timelines asked about one instant together.
+#include <memory>
+
+#include "lib/py_queries.h"
 
 namespace marvek::py {
 
-ClassSpec timeline_class() {
-  return value_class<Timeline>();
+namespace {
+
+constexpr const char* kTimeline = "MarvekTimeline";
+constexpr const char* kBatch = "MarvekTimelineBatch";
+
+constexpr Param kInstant[] = {{"instant"}};
+constexpr Param kInstants[] = {{"instants"}};
+constexpr Param kStartEnd[] = {{"start"}, {"end"}};
+constexpr Param kCapacityRange[] = {{"start"}, {"end"}, {"minimumCapacity", "1"}};
+constexpr Param kAnalyze[] = {{"instant"}, {"second", "None"}, {"includeMatches", "False"}};
+constexpr Param kInstantsMatches[] = {{"instants"}, {"includeMatches", "False"}};
+constexpr Param kSlot[] = {
+    {"start"}, {"duration"}, {"minimumCapacity", "1"}, {"searchUntil", "None"}};
+constexpr Param kTimelines[] = {{"timelines"}};
+constexpr Param kInstantMatches[] = {{"instant"}, {"includeMatches", "False"}};
+
+constexpr MethodSpec kGetCapacityAt{kTimeline, "GetCapacityAt", kInstant};
+constexpr MethodSpec kGetCapacitiesAt{kTimeline, "GetCapacitiesAt", kInstants};
+constexpr MethodSpec kCanWork{kTimeline, "CanWork", kInstant};
+constexpr MethodSpec kAnalyzeSpec{kTimeline, "Analyze", kAnalyze};
+constexpr MethodSpec kAnalyzeMany{kTimeline, "AnalyzeMany", kInstantsMatches};
+constexpr MethodSpec kAnalyzeRange{kTimeline, "AnalyzeRange", kStartEnd};
+constexpr MethodSpec kGetStateWindows{kTimeline, "GetStateWindows", kStartEnd};
+constexpr MethodSpec kGetOpenWindows{kTimeline, "GetOpenWindows", kStartEnd};
+constexpr MethodSpec kGetUnavailableWindows{kTimeline, "GetUnavailableWindows", kStartEnd};
+constexpr MethodSpec kGetCapacityWindows{kTimeline, "GetCapacityWindows", kCapacityRange};
+constexpr MethodSpec kGetWorkingDuration{kTimeline, "GetWorkingDuration", kStartEnd};
+constexpr MethodSpec kFindFirstSlot{kTimeline, "FindFirstSlot", kSlot};
+
+constexpr MethodSpec kNew{kBatch, kBatch, kTimelines, MethodKind::constructor};
+constexpr MethodSpec kCreate{kBatch, "Create", kTimelines, MethodKind::static_};
+constexpr MethodSpec kBatchCapacities{kBatch, "GetCapacitiesAt", kInstant};
+constexpr MethodSpec kBatchAnalyze{kBatch, "Analyze", kInstantMatches};
+
+// Capacities come back through the interpreter's cached small ints, so bulk lookups allocate
+// nothing but the list.
+PyObject* from_capacity(int32_t capacity) {
+  return check(PyLong_FromLong(capacity));
 }
+
+// MarvekTimeline
+
+PyObject* window(PyObject* self) {
+  return wrap(Shared<Timeline>(self)->window);
+}
+
+PyObject* get_capacity_at(PyObject* self, const Args& args) {
+  Shared<Timeline> timeline(self);
+  return from_capacity(timeline_capacity_at(*timeline, args.get(0, to_instant)));
+}
+
+PyObject* get_capacities_at(PyObject* self, const Args& args) {
+  Shared<Timeline> timeline(self);
+  const std::vector<Instant> instants = args.get(0, to_instants);
+  return to_list(instants,
+                 [&](Instant t) { return from_capacity(timeline_capacity_at(*timeline, t)); });
+}
+
+PyObject* can_work(PyObject* self, const Args& args) {
+  Shared<Timeline> timeline(self);
+  return from_bool(timeline_capacity_at(*timeline, args.get(0, to_instant)) > 0);
+}
+
+// `second` chooses the form: a datetime asks for the range [instant, second), a bool stands in
+// for includeMatches, and anything else is ignored.
+PyObject* analyze(PyObject* self, const Args& args) {
+  Shared<Timeline> timeline(self);
+  const Instant t = args.get(0, to_instant);
+  const bool matches = include_matches(args, 2);
+  if (args.given(1)) {
+    if (const std::optional<Instant> end = try_convert(args.raw(1), to_instant)) {
+      return wrap(timeline_analyze_range(*timeline, t, *end));
+    }
+    if (const std::optional<bool> flag = try_convert(args.raw(1), to_flag)) {
+      return wrap(timeline_analyze_instant(*timeline, t, *flag));
+    }
+  }
+  return wrap(timeline_analyze_instant(*timeline, t, matches));
+}
+
+PyObject* analyze_many(PyObject* self, const Args& args) {
+  Shared<Timeline> timeline(self);
+  const std::vector<Instant> instants = args.get(0, to_instants);
+  const bool matches = include_matches(args, 1);
+  return to_list(instants,
+                 [&](Instant t) { return wrap(timeline_analyze_instant(*timeline, t, matches)); });
+}
+
+// Converts start and end, then answers the question about [start, end).
+template <class Answer>
+PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
+  Shared<Timeline> timeline(self);
+  const Instant start = args.get(0, to_instant);
+  const Instant end = args.get(1, to_instant);
+  return answer(*timeline, start, end);
+}
+
+PyObject* analyze_range(PyObject* self, const Args& args) {
+  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+    return wrap(timeline_analyze_range(timeline, start, end));
+  });
+}
+
+PyObject* get_state_windows(PyObject* self, const Args& args) {
+  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+    return to_list(slice_segments(timeline, start, end), from_segment);
+  });
+}
+
+PyObject* get_open_windows(PyObject* self, const Args& args) {
+  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+    return window_list(timeline_open_windows(timeline, start, end));
+  });
+}
+
+PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
+  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+    return window_list(timeline_unavailable_windows(timeline, start, end));
+  });
+}
+
+PyObject* get_working_duration(PyObject* self, const Args& args) {
+  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+    return to_python_timedelta(timeline_working_duration(timeline, start, end));
+  });
+}
+
+PyObject* get_capacity_windows(PyObject* self, const Args& args) {
+  Shared<Timeline> timeline(self);
+  const Instant start = args.get(0, to_instant);
+  const Instant end = args.get(1, to_instant);
+  const int32_t minimum = minimum_capacity(args, 2);
+  return window_list(timeline_capacity_windows(*timeline, start, end, minimum));
+}
+
+PyObject* find_first_slot(PyObject* self, const Args& args) {
+  Shared<Timeline> timeline(self);
+  const Instant start = args.get(0, to_instant);
+  const Duration duration = read_duration(args.raw(1));
+  const int32_t minimum = minimum_capacity(args, 2);
+  const std::optional<Instant> until = optional_until(args, 3);
+  return from_optional(timeline_find_first_slot(*timeline, start, duration, minimum, until),
+                       from_window);
+}
+
+// MarvekTimelineBatch
+
+struct Release {
+  void operator()(PyObject* object) const { Py_DECREF(object); }
+};
+using Owned = std::unique_ptr<PyObject, Release>;
+
+// Copies of the timelines of any iterable, in iteration order. The argument is iterated rather
+// than converted, so the interpreter's and the type check's TypeErrors pass unchanged; on the
+// first failure the copies made so far are dropped.
+std::vector<Timeline> copy_timelines(PyObject* iterable) {
+  const Owned iterator(check(PyObject_GetIter(iterable)));
+  std::vector<Timeline> timelines;
+  while (const Owned item{PyIter_Next(iterator.get())}) {
+    timelines.push_back(copy_of<Timeline>(item.get()));
+  }
+  if (PyErr_Occurred()) throw PythonError{};
+  return timelines;
+}
+
+PyObject* construct(PyObject*, const Args& args) {
+  return wrap(copy_timelines(args.raw(0)));
+}
+
+PyObject* count(PyObject* self) {
+  return from_int(static_cast<int64_t>(Shared<std::vector<Timeline>>(self)->size()));
+}
+
+PyObject* batch_capacities(PyObject* self, const Args& args) {
+  Shared<std::vector<Timeline>> timelines(self);
+  const Instant t = args.get(0, to_instant);
+  return to_list(*timelines, [t](const Timeline& timeline) {
+    return from_capacity(timeline_capacity_at(timeline, t));
+  });
+}
+
+PyObject* batch_analyze(PyObject* self, const Args& args) {
+  Shared<std::vector<Timeline>> timelines(self);
+  const Instant t = args.get(0, to_instant);
+  const bool matches = include_matches(args, 1);
+  return to_list(*timelines, [t, matches](const Timeline& timeline) {
+    return wrap(timeline_analyze_instant(timeline, t, matches));
+  });
+}
+
+}  // namespace
+
+ClassSpec timeline_class() {
+  ClassSpec spec = value_class<Timeline>();
+  spec.methods = {
+      method<kGetCapacityAt, get_capacity_at>(),
+      method<kGetCapacitiesAt, get_capacities_at>(),
+      method<kCanWork, can_work>(),
+      method<kAnalyzeSpec, analyze>(),
+      method<kAnalyzeMany, analyze_many>(),
+      method<kAnalyzeRange, analyze_range>(),
+      method<kGetStateWindows, get_state_windows>(),
+      method<kGetOpenWindows, get_open_windows>(),
+      method<kGetUnavailableWindows, get_unavailable_windows>(),
+      method<kGetCapacityWindows, get_capacity_windows>(),
+      method<kGetWorkingDuration, get_working_duration>(),
+      method<kFindFirstSlot, find_first_slot>(),
+  };
+  spec.properties = {property<window>("Window")};
+  return spec;
+}
+
 ClassSpec timeline_batch_class() {
-  return value_class<std::vector<Timeline>>();
+  ClassSpec spec = value_class<std::vector<Timeline>>();
+  spec.constructor = &kNew;
+  spec.new_function = &new_entry<kNew, construct>;
+  spec.methods = {method<kCreate, construct>(), method<kBatchCapacities, batch_capacities>(),
+                  method<kBatchAnalyze, batch_analyze>()};
+  spec.properties = {property<count>("Count")};
+  return spec;
 }
 
 }  // namespace marvek::py

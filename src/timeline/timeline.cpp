@@ -1,5 +1,7 @@
 #include "timeline/timeline.h"
 
+#include <algorithm>
+
 #include "base/failure.h"
 #include "base/messages.h"
 #include "engine/segments.h"
@@ -8,24 +10,13 @@ namespace marvek {
 
 namespace {
 
-// a <= b without branches: lookups at random instants would mispredict most compare branches.
-constexpr bool at_or_before(Instant a, Instant b) {
-  return (a.seconds < b.seconds) | ((a.seconds == b.seconds) & (a.nanos <= b.nanos));
-}
-
 // Position of the first segment that ends after t (the list's size when none does). A segment
-// ending exactly at t is passed over, so a boundary goes to the segment that starts there. The
-// bisection always halves the remaining count, so each step is a conditional move.
+// ending exactly at t is passed over, so a boundary goes to the segment that starts there.
 size_t first_segment_ending_after(const SegmentList& segments, Instant t) {
-  if (segments.empty()) return 0;
-  const Segment* first = segments.data();
-  size_t count = segments.size();
-  while (count > 1) {
-    const size_t half = count / 2;
-    first = at_or_before(first[half].window.end, t) ? first + half : first;
-    count -= half;
-  }
-  return static_cast<size_t>(first - segments.data()) + at_or_before(first->window.end, t);
+  const auto found =
+      std::partition_point(segments.begin(), segments.end(),
+                           [t](const Segment& segment) { return segment.window.end <= t; });
+  return static_cast<size_t>(found - segments.begin());
 }
 
 }  // namespace

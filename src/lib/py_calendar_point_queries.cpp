@@ -1,0 +1,116 @@
+// The MarvekCalendar questions about one instant: capacity, window matches, the current window
+// and transitions around it, and the analysis that gathers them.
+#include "engine/analysis.h"
+#include "engine/around.h"
+#include "engine/point.h"
+#include "lib/py_queries.h"
+
+namespace marvek::py {
+
+namespace {
+
+constexpr const char* kOwner = "MarvekCalendar";
+
+constexpr Param kTarget[] = {{"target"}};
+constexpr Param kTargetCapacity[] = {{"target"}, {"minimumCapacity"}};
+constexpr Param kInstant[] = {{"instant"}};
+constexpr Param kInstantRadius[] = {{"instant"}, {"searchRadius", "None"}};
+constexpr Param kAnalyze[] = {{"instant"}, {"end", "None"}, {"searchRadius", "None"}};
+
+constexpr MethodSpec kCanWork{kOwner, "CanWork", kTarget};
+constexpr MethodSpec kHasCapacity{kOwner, "HasCapacity", kTargetCapacity};
+constexpr MethodSpec kGetCapacityAt{kOwner, "GetCapacityAt", kInstant};
+constexpr MethodSpec kGetWindowsAt{kOwner, "GetWindowsAt", kInstantRadius};
+constexpr MethodSpec kGetCurrentOpenWindow{kOwner, "GetCurrentOpenWindow", kInstantRadius};
+constexpr MethodSpec kGetCurrentUnavailableWindow{kOwner, "GetCurrentUnavailableWindow",
+                                                  kInstantRadius};
+constexpr MethodSpec kGetNextTransitionTime{kOwner, "GetNextTransitionTime", kInstantRadius};
+constexpr MethodSpec kGetPreviousTransitionTime{kOwner, "GetPreviousTransitionTime",
+                                                kInstantRadius};
+constexpr MethodSpec kGetNearestTransitionTime{kOwner, "GetNearestTransitionTime", kInstantRadius};
+constexpr MethodSpec kAnalyzeSpec{kOwner, "Analyze", kAnalyze};
+
+// A TimeWindow target asks about the whole window, anything else about an instant. The target is
+// inspected rather than converted, so its conversion failure carries no argument name.
+bool target_has_capacity(const Calendar& calendar, PyObject* target, int32_t minimum) {
+  if (is_instance<Window>(target)) {
+    return window_has_capacity(calendar, copy_of<Window>(target), minimum);
+  }
+  return capacity_at(calendar, to_instant(target)) >= minimum;
+}
+
+PyObject* can_work(PyObject* self, const Args& args) {
+  Shared<Calendar> calendar(self);
+  return from_bool(target_has_capacity(*calendar, args.raw(0), 1));
+}
+
+// The capacity is checked before the target is looked at.
+PyObject* has_capacity(PyObject* self, const Args& args) {
+  Shared<Calendar> calendar(self);
+  const int32_t minimum = args.get(1, to_i32);
+  require_positive_capacity(minimum);
+  return from_bool(target_has_capacity(*calendar, args.raw(0), minimum));
+}
+
+PyObject* get_capacity_at(PyObject* self, const Args& args) {
+  Shared<Calendar> calendar(self);
+  return from_int(capacity_at(*calendar, args.get(0, to_instant)));
+}
+
+PyObject* get_windows_at(PyObject* self, const Args& args) {
+  Shared<Calendar> calendar(self);
+  const Instant t = args.get(0, to_instant);
+  const std::optional<Duration> radius = optional_radius(args, 1);
+  return to_list(windows_at(*calendar, t, radius), from_match);
+}
+
+template <bool open>
+PyObject* current_window(PyObject* self, const Args& args) {
+  Shared<Calendar> calendar(self);
+  const Instant t = args.get(0, to_instant);
+  const std::optional<Duration> radius = optional_radius(args, 1);
+  return from_optional(find_current_segment(*calendar, t, radius, open), from_window);
+}
+
+using Transition = std::optional<Instant> (*)(const Calendar&, Instant, std::optional<Duration>);
+
+template <Transition transition>
+PyObject* transition_time(PyObject* self, const Args& args) {
+  Shared<Calendar> calendar(self);
+  const Instant t = args.get(0, to_instant);
+  const std::optional<Duration> radius = optional_radius(args, 1);
+  return from_optional(transition(*calendar, t, radius), from_instant);
+}
+
+// A datetime `end` asks for the range; otherwise the instant is analysed, with the radius from
+// searchRadius when given, else from `end` read as a duration (so Analyze(t, timedelta(hours=2))
+// uses a two-hour radius). searchRadius is not looked at for a range.
+PyObject* analyze(PyObject* self, const Args& args) {
+  Shared<Calendar> calendar(self);
+  const Instant t = args.get(0, to_instant);
+  if (!args.given(1)) return wrap(analyze_instant(*calendar, t, optional_radius(args, 2)));
+  if (const std::optional<Instant> end = try_convert(args.raw(1), to_instant)) {
+    return wrap(analyze_range(*calendar, t, *end));
+  }
+  const Duration radius = read_duration(args.given(2) ? args.raw(2) : args.raw(1));
+  return wrap(analyze_instant(*calendar, t, radius));
+}
+
+}  // namespace
+
+std::vector<MethodEntry> calendar_point_query_methods() {
+  return {
+      method<kCanWork, can_work>(),
+      method<kHasCapacity, has_capacity>(),
+      method<kGetCapacityAt, get_capacity_at>(),
+      method<kGetWindowsAt, get_windows_at>(),
+      method<kGetCurrentOpenWindow, current_window<true>>(),
+      method<kGetCurrentUnavailableWindow, current_window<false>>(),
+      method<kGetNextTransitionTime, transition_time<next_transition>>(),
+      method<kGetPreviousTransitionTime, transition_time<previous_transition>>(),
+      method<kGetNearestTransitionTime, transition_time<nearest_transition>>(),
+      method<kAnalyzeSpec, analyze>(),
+  };
+}
+
+}  // namespace marvek::py
