@@ -11,7 +11,11 @@ compiled timeline of the month.
 from datetime import date, datetime, time, timedelta
 
 import marvek
-from marvek import DayOfWeek, MarvekCalendar
+from marvek import DayOfWeek, MarvekCalendar, MarvekWindowKind
+
+KIND_NAMES = {getattr(MarvekWindowKind, name): name for name in (
+    "Available", "Unavailable", "OpenRule", "OpenWindow", "BreakRule", "ClosedWindow",
+    "CapacityOverride")}
 
 
 def plant_calendar() -> MarvekCalendar:
@@ -31,7 +35,7 @@ def plant_calendar() -> MarvekCalendar:
 
 
 def crew_calendar() -> MarvekCalendar:
-    crew = MarvekCalendar.Weekdays(time(5, 30), time(22, 30))
+    crew = MarvekCalendar.Weekdays(time(5, 30), time(22, 30)).SetDefaultCapacity(2)  # two teams
     crew.AddOpenRule(DayOfWeek.Saturday, time(6), time(12))
     crew.AddClosedWindow(datetime(2025, 3, 7, 14), datetime(2025, 3, 8))  # team event
     return crew
@@ -90,7 +94,7 @@ def main() -> None:
 
     analysis = workable.Analyze(datetime(2025, 3, 4, 15))
     print(f"Tuesday 15:00: capacity {analysis.Capacity}, closed until {analysis.NextTransition:%H:%M};"
-          f" in force: {[match.Kind for match in analysis.Matches]}")
+          f" in force: {', '.join(KIND_NAMES[match.Kind] for match in analysis.Matches)}")
 
     saved = plant.ToJson()
     assert MarvekCalendar.FromJson(saved).ToJson() == saved

@@ -86,21 +86,30 @@ std::vector<OverrideRecord> override_records(const Calendar& calendar, const Win
   return records;
 }
 
+// The available windows are normalized, so their ends already ascend; only the override ends
+// need sorting before the two runs are merged.
 std::vector<Instant> sweep_boundaries(const Window& range, const std::vector<Window>& available,
                                       const std::vector<OverrideRecord>& records) {
-  std::vector<Instant> boundaries;
-  boundaries.reserve(2 + 2 * available.size() + 2 * records.size());
-  boundaries.push_back(range.start);
-  boundaries.push_back(range.end);
+  std::vector<Instant> window_ends;
+  window_ends.reserve(2 + 2 * available.size());
+  window_ends.push_back(range.start);
   for (const Window& window : available) {
-    boundaries.push_back(window.start);
-    boundaries.push_back(window.end);
+    window_ends.push_back(window.start);
+    window_ends.push_back(window.end);
   }
+  window_ends.push_back(range.end);
+
+  std::vector<Instant> record_ends;
+  record_ends.reserve(2 * records.size());
   for (const OverrideRecord& record : records) {
-    boundaries.push_back(record.window.start);
-    boundaries.push_back(record.window.end);
+    record_ends.push_back(record.window.start);
+    record_ends.push_back(record.window.end);
   }
-  std::sort(boundaries.begin(), boundaries.end());
+  std::sort(record_ends.begin(), record_ends.end());
+
+  std::vector<Instant> boundaries(window_ends.size() + record_ends.size());
+  std::merge(window_ends.begin(), window_ends.end(), record_ends.begin(), record_ends.end(),
+             boundaries.begin());
   boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
   return boundaries;
 }

@@ -8,7 +8,7 @@ namespace marvek {
 namespace {
 
 // Overlaps above half a chunk widen the chunk instead of shrinking its advance.
-constexpr Duration kWidenAbove{kSearchChunk.seconds, 0};
+constexpr Duration kWidenAbove{kSearchChunk.seconds / 2, 0};
 
 std::optional<Duration> chunk_step(Duration overlap) {
   if (overlap <= kWidenAbove) return kSearchChunk;

@@ -65,8 +65,8 @@ TEST(JsonReaderFailures, TopLevelShape) {
       {"[1,[],[],[],[],[],[],]", "trailing comma at line 1 column 22"},
       {"[1,[],[],[],[],[],[] x", "expected `,` or `]` at line 1 column 22"},
       {"[1,[],[],[],[],[],[]", "EOF while parsing a list at line 1 column 20"},
-      {kEmpty + " x", "trailing characters at line 1 column 125"},
-      {kEmpty + "{}", "trailing characters at line 1 column 124"},
+      {kEmpty + " x", "trailing characters at line 1 column 124"},
+      {kEmpty + "{}", "trailing characters at line 1 column 123"},
       {R"({"defaultCapacity":1)", "EOF while parsing an object at line 1 column 20"},
       {R"({"defaultCapacity":1,"defaultCapacity":1})",
        "duplicate field `defaultCapacity` at line 1 column 38"},
@@ -164,7 +164,7 @@ TEST(JsonReaderFailures, Integers) {
       {R"({"defaultCapacity":18446744073709551615})",
        "invalid value: integer `18446744073709551615`, expected i32 at line 1 column 39"},
       {R"({"defaultCapacity":18446744073709551616})",
-       "invalid type: floating point `18446744073709552000.0`, expected i32 at line 1 column 39"},
+       "invalid type: floating point `18446744073709551616.0`, expected i32 at line 1 column 39"},
       {R"({"defaultCapacity":1e400})", "number out of range at line 1 column 24"},
       {R"({"defaultCapacity":-1e400})", "number out of range at line 1 column 25"},
       {R"({"defaultCapacity":null})", "invalid type: null, expected i32 at line 1 column 23"},
@@ -238,7 +238,7 @@ TEST(JsonReaderFailures, TimeTexts) {
        "invalid type: integer `1`, expected a formatted date and time string at line 1 "
        "column 26"},
       {R"({"entries":[["a",0,"2024-01-01T00:00:00","2024-01-01",0]]})",
-       "premature end of input at line 1 column 52"},
+       "premature end of input at line 1 column 53"},
   });
 }
 

@@ -20,9 +20,7 @@ SPAN_END = SPAN_START + timedelta(days=SPAN_DAYS)
 ENTRY_IDS = ("a", "b", "c")
 
 # Half-hour steps, midnight included: a rule ending at 00:00 runs up to midnight.
-times_of_day = st.builds(
-    time, hour=st.integers(0, 23), minute=st.sampled_from([0, 30])
-)
+times_of_day = st.builds(time, hour=st.integers(0, 23), minute=st.sampled_from([0, 30]))
 capacities = st.integers(0, 3)
 
 
@@ -59,9 +57,9 @@ def _window(draw):
 
 
 def _rule(kind):
-    return st.tuples(
-        st.just(kind), st.integers(0, 6), times_of_day, times_of_day
-    ).filter(lambda step: step[2] != step[3])
+    return st.tuples(st.just(kind), st.integers(0, 6), times_of_day, times_of_day).filter(
+        lambda step: step[2] != step[3]
+    )
 
 
 def _windowed(kind, *extra):

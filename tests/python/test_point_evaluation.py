@@ -75,7 +75,10 @@ def test_has_capacity_checks_the_capacity_before_the_target(calendar, target):
     [
         (lambda c: c.CanWork(5), "'int' object cannot be cast as 'datetime'"),
         (lambda c: c.HasCapacity(MON.date(), 1), "'date' object cannot be cast as 'datetime'"),
-        (lambda c: c.GetCapacityAt(5), "argument 'instant': 'int' object cannot be cast as 'datetime'"),
+        (
+            lambda c: c.GetCapacityAt(5),
+            "argument 'instant': 'int' object cannot be cast as 'datetime'",
+        ),
         (lambda c: c.HasCapacity(MON, 1.5), "argument 'minimumCapacity': "),
     ],
 )

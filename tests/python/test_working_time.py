@@ -129,7 +129,10 @@ def test_trace_merges_capacities_into_one_step():
 def test_trace_of_zero(split_day):
     trace = split_day.TraceWorkDuration(at(20), timedelta(0))
     assert (trace.Steps, trace.RequestedDuration, trace.Start, trace.Result) == (
-        [], timedelta(0), at(20), at(20),
+        [],
+        timedelta(0),
+        at(20),
+        at(20),
     )
     assert trace.RequestedTicks == trace.ConsumedTicks == 0
 
