@@ -27,6 +27,7 @@ void append_rule_occurrences(const std::vector<WeeklyRule>& rules, const Window&
   const Date start_date = instant_date(range.start);
   const Date first = has_previous_day(start_date) ? Date{start_date.days - 1} : start_date;
   const Date last = instant_date(range.end);
+  out.reserve(out.size() + rules.size() * static_cast<size_t>((last.days - first.days) / 7 + 1));
   for (const WeeklyRule& rule : rules) {
     const int64_t offset = floor_mod(int64_t{rule.day} - day_of_week(first), 7);
     for (Date date{first.days + offset}; date <= last; date.days += 7) {
@@ -42,8 +43,8 @@ void append_entry_windows(const std::vector<Entry>& entries, uint8_t kind, const
   }
 }
 
-// Both inputs normalized; the result is normalized too, since every piece left of one open
-// window is separated from the next by a non-empty closed window or by the gap between opens.
+// Open minus closed, both normalized. The result is normalized too: what remains of one open
+// window is split only by non-empty closed windows, and distinct open windows never touch.
 // The closed cursor only moves forward, so the pass is linear in both lists.
 std::vector<Window> subtract(const std::vector<Window>& open, const std::vector<Window>& closed) {
   std::vector<Window> result;
@@ -86,10 +87,24 @@ std::vector<OverrideRecord> override_records(const Calendar& calendar, const Win
   return records;
 }
 
-// The available windows are normalized, so their ends already ascend; only the override ends
-// need sorting before the two runs are merged.
+struct RankedStart {
+  Instant start;
+  uint32_t rank = 0;
+};
+
+std::vector<Instant> merge_unique(const std::vector<Instant>& a, const std::vector<Instant>& b) {
+  std::vector<Instant> merged(a.size() + b.size());
+  std::merge(a.begin(), a.end(), b.begin(), b.end(), merged.begin());
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  return merged;
+}
+
+// Every instant where availability or an override changes, with the range's ends, ascending.
+// The available windows are normalized, so their ends already ascend; the override starts
+// and ends arrive sorted.
 std::vector<Instant> sweep_boundaries(const Window& range, const std::vector<Window>& available,
-                                      const std::vector<OverrideRecord>& records) {
+                                      const std::vector<RankedStart>& starts,
+                                      const std::vector<Instant>& ends) {
   std::vector<Instant> window_ends;
   window_ends.reserve(2 + 2 * available.size());
   window_ends.push_back(range.start);
@@ -98,20 +113,10 @@ std::vector<Instant> sweep_boundaries(const Window& range, const std::vector<Win
     window_ends.push_back(window.end);
   }
   window_ends.push_back(range.end);
-
-  std::vector<Instant> record_ends;
-  record_ends.reserve(2 * records.size());
-  for (const OverrideRecord& record : records) {
-    record_ends.push_back(record.window.start);
-    record_ends.push_back(record.window.end);
-  }
-  std::sort(record_ends.begin(), record_ends.end());
-
-  std::vector<Instant> boundaries(window_ends.size() + record_ends.size());
-  std::merge(window_ends.begin(), window_ends.end(), record_ends.begin(), record_ends.end(),
-             boundaries.begin());
-  boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
-  return boundaries;
+  std::vector<Instant> start_instants(starts.size());
+  std::transform(starts.begin(), starts.end(), start_instants.begin(),
+                 [](const RankedStart& s) { return s.start; });
+  return merge_unique(window_ends, merge_unique(start_instants, ends));
 }
 
 // Sweeps the boundaries once. Records enter a max-heap of ranks when the sweep reaches their
@@ -120,22 +125,27 @@ std::vector<Instant> sweep_boundaries(const Window& range, const std::vector<Win
 SegmentList compile_plain(const Calendar& calendar, const Window& range) {
   const std::vector<Window> available = available_windows(calendar, range.start, range.end);
   const std::vector<OverrideRecord> records = override_records(calendar, range);
-  const std::vector<Instant> boundaries = sweep_boundaries(range, available, records);
 
-  std::vector<uint32_t> by_start(records.size());
-  for (uint32_t i = 0; i < by_start.size(); ++i) by_start[i] = i;
-  std::stable_sort(by_start.begin(), by_start.end(), [&](uint32_t a, uint32_t b) {
-    return records[a].window.start < records[b].window.start;
-  });
+  std::vector<RankedStart> starts(records.size());
+  std::vector<Instant> ends(records.size());
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    starts[i] = {records[i].window.start, i};
+    ends[i] = records[i].window.end;
+  }
+  std::sort(starts.begin(), starts.end(),
+            [](const RankedStart& a, const RankedStart& b) { return a.start < b.start; });
+  std::sort(ends.begin(), ends.end());
+  const std::vector<Instant> boundaries = sweep_boundaries(range, available, starts, ends);
 
   std::priority_queue<uint32_t> active;
-  size_t next_record = 0;
+  size_t next_start = 0;
   size_t window = 0;
   SegmentList segments;
+  segments.reserve(boundaries.size() - 1);
   for (size_t i = 0; i + 1 < boundaries.size(); ++i) {
     const Instant t = boundaries[i];
-    while (next_record < by_start.size() && records[by_start[next_record]].window.start <= t) {
-      active.push(by_start[next_record++]);
+    for (; next_start < starts.size() && starts[next_start].start <= t; ++next_start) {
+      active.push(starts[next_start].rank);
     }
     while (window < available.size() && available[window].end <= t) ++window;
     int32_t capacity = 0;

@@ -31,7 +31,7 @@ def instants(draw, start=SPAN_START, days=SPAN_DAYS, exact=False):
     quarter = draw(st.integers(0, days * 96 - 1))
     t = start + timedelta(minutes=15 * quarter)
     if not exact and draw(st.booleans()):
-        t += timedelta(microseconds=draw(st.sampled_from([-1, 1])))
+        t += timedelta(microseconds=draw(st.sampled_from([-1, 1])) if quarter else 1)
     return t
 
 

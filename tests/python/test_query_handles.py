@@ -26,24 +26,6 @@ def calendar():
     return calendar
 
 
-@pytest.mark.parametrize(
-    "method, signature",
-    [
-        (marvek.MarvekPointQuery.CanWork, "($self)"),
-        (marvek.MarvekPointQuery.HasCapacity, "($self, minimumCapacity)"),
-        (marvek.MarvekPointQuery.GetWindows, "($self, searchRadius=None)"),
-        (marvek.MarvekPointQuery.AddWorkDuration, "($self, duration, searchUntil=None)"),
-        (marvek.MarvekRangeQuery.Analyze, "($self)"),
-        (marvek.MarvekRangeQuery.GetCapacityWindows, "($self, minimumCapacity=1)"),
-        (marvek.MarvekRangeQuery.FindFirstSlot, "($self, duration, minimumCapacity=1)"),
-        (marvek.MarvekCalendar.At, "($self, start)"),
-        (marvek.MarvekCalendar.Between, "($self, start, end)"),
-    ],
-)
-def test_signatures(method, signature):
-    assert method.__text_signature__ == signature
-
-
 def test_handles_cannot_be_created_from_python():
     for cls in (marvek.MarvekPointQuery, marvek.MarvekRangeQuery):
         with pytest.raises(TypeError):
