@@ -6,32 +6,11 @@
 #include "base/failure.h"
 #include "base/messages.h"
 #include "calendar/editing.h"
+#include "time/unicode.h"
 
 namespace marvek {
 
 namespace {
-
-// Code points with the Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// Decodes one code point of well-formed UTF-8 at `i` and advances past it.
-char32_t next_code_point(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    i += 1;
-    return lead;
-  }
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  char32_t c = lead & (0x7F >> length);
-  for (size_t k = 1; k < length && i + k < text.size(); ++k) c = (c << 6) | (byte(i + k) & 0x3F);
-  i += length;
-  return c;
-}
 
 void check_id(std::string_view id) {
   if (is_blank_id(id)) fail(FailureKind::value, messages::kEmptyEntryId);
@@ -46,7 +25,7 @@ auto find_entry(auto& entries, std::string_view id) {
 
 bool is_blank_id(std::string_view id) {
   for (size_t i = 0; i < id.size();) {
-    if (!is_white_space(next_code_point(id, i))) return false;
+    if (!is_white_space(decode_utf8(id, i))) return false;
   }
   return true;
 }

@@ -12,7 +12,7 @@
 namespace marvek::py {
 
 struct ClassSpec {
-  ClassId id;
+  ClassId id{};
   size_t basic_size = sizeof(PyObject);
   destructor dealloc = nullptr;
   const MethodSpec* constructor = nullptr;  // nullptr: Python cannot instantiate the class
@@ -26,7 +26,11 @@ struct ClassSpec {
 
 template <class T>
 ClassSpec value_class() {
-  return {.id = ClassOf<T>::id, .basic_size = sizeof(Box<T>), .dealloc = &dealloc<T>};
+  ClassSpec spec;
+  spec.id = ClassOf<T>::id;
+  spec.basic_size = sizeof(Box<T>);
+  spec.dealloc = &dealloc<T>;
+  return spec;
 }
 
 ClassSpec day_of_week_class();

@@ -71,7 +71,9 @@ def indented(data):
     return json.dumps(data, indent=2, ensure_ascii=False)
 
 
-# Small adversarial calendars built the way a host builds them.
+# Calendars built the way a host builds them, over the whole range of values the text must
+# carry (any year, microseconds, large capacities, ids needing escapes): wider than the grid of
+# strategies.py, which suits the engine.
 capacities = st.integers(0, 2**31 - 1) | st.sampled_from([0, 1, 2])
 instants = st.datetimes(min_value=datetime(1, 1, 2), max_value=datetime(9999, 12, 30))
 times = st.times() | st.sampled_from([time(0), time(9), time(17), time(23, 59, 59, 999999)])

@@ -141,7 +141,7 @@ def test_slot_crossing_a_chunk_end_is_found_whole():
 def watchdog():
     """Long slots: a search advancing by a week less the slot length would walk up to 10^14
     chunks, so a hang ends the run with a traceback."""
-    faulthandler.dump_traceback_later(300, exit=True)
+    faulthandler.dump_traceback_later(60, exit=True)
     yield
     faulthandler.cancel_dump_traceback_later()
 
