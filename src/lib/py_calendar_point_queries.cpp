@@ -15,7 +15,7 @@ constexpr Param kTarget[] = {{"target"}};
 constexpr Param kTargetCapacity[] = {{"target"}, {"minimumCapacity"}};
 constexpr Param kInstant[] = {{"instant"}};
 constexpr Param kInstantRadius[] = {{"instant"}, {"searchRadius", "None"}};
-constexpr Param kAnalyze[] = {{"instant"}, {"end", "None"}, {"searchRadius", "None"}};
+constexpr Param kInstantEndRadius[] = {{"instant"}, {"end", "None"}, {"searchRadius", "None"}};
 
 constexpr MethodSpec kCanWork{kOwner, "CanWork", kTarget};
 constexpr MethodSpec kHasCapacity{kOwner, "HasCapacity", kTargetCapacity};
@@ -28,7 +28,7 @@ constexpr MethodSpec kGetNextTransitionTime{kOwner, "GetNextTransitionTime", kIn
 constexpr MethodSpec kGetPreviousTransitionTime{kOwner, "GetPreviousTransitionTime",
                                                 kInstantRadius};
 constexpr MethodSpec kGetNearestTransitionTime{kOwner, "GetNearestTransitionTime", kInstantRadius};
-constexpr MethodSpec kAnalyzeSpec{kOwner, "Analyze", kAnalyze};
+constexpr MethodSpec kAnalyze{kOwner, "Analyze", kInstantEndRadius};
 
 // A TimeWindow target asks about the whole window, anything else about an instant. The target is
 // inspected rather than converted, so its conversion failure carries no argument name.
@@ -109,7 +109,7 @@ std::vector<MethodEntry> calendar_point_query_methods() {
       method<kGetNextTransitionTime, transition_time<next_transition>>(),
       method<kGetPreviousTransitionTime, transition_time<previous_transition>>(),
       method<kGetNearestTransitionTime, transition_time<nearest_transition>>(),
-      method<kAnalyzeSpec, analyze>(),
+      method<kAnalyze, analyze>(),
   };
 }
 

@@ -15,7 +15,8 @@ constexpr Param kInstant[] = {{"instant"}};
 constexpr Param kInstants[] = {{"instants"}};
 constexpr Param kStartEnd[] = {{"start"}, {"end"}};
 constexpr Param kCapacityRange[] = {{"start"}, {"end"}, {"minimumCapacity", "1"}};
-constexpr Param kAnalyze[] = {{"instant"}, {"second", "None"}, {"includeMatches", "False"}};
+constexpr Param kInstantSecondMatches[] = {
+    {"instant"}, {"second", "None"}, {"includeMatches", "False"}};
 constexpr Param kInstantsMatches[] = {{"instants"}, {"includeMatches", "False"}};
 constexpr Param kSlot[] = {
     {"start"}, {"duration"}, {"minimumCapacity", "1"}, {"searchUntil", "None"}};
@@ -25,7 +26,7 @@ constexpr Param kInstantMatches[] = {{"instant"}, {"includeMatches", "False"}};
 constexpr MethodSpec kGetCapacityAt{kTimeline, "GetCapacityAt", kInstant};
 constexpr MethodSpec kGetCapacitiesAt{kTimeline, "GetCapacitiesAt", kInstants};
 constexpr MethodSpec kCanWork{kTimeline, "CanWork", kInstant};
-constexpr MethodSpec kAnalyzeSpec{kTimeline, "Analyze", kAnalyze};
+constexpr MethodSpec kAnalyze{kTimeline, "Analyze", kInstantSecondMatches};
 constexpr MethodSpec kAnalyzeMany{kTimeline, "AnalyzeMany", kInstantsMatches};
 constexpr MethodSpec kAnalyzeRange{kTimeline, "AnalyzeRange", kStartEnd};
 constexpr MethodSpec kGetStateWindows{kTimeline, "GetStateWindows", kStartEnd};
@@ -204,7 +205,7 @@ ClassSpec timeline_class() {
       method<kGetCapacityAt, get_capacity_at>(),
       method<kGetCapacitiesAt, get_capacities_at>(),
       method<kCanWork, can_work>(),
-      method<kAnalyzeSpec, analyze>(),
+      method<kAnalyze, analyze>(),
       method<kAnalyzeMany, analyze_many>(),
       method<kAnalyzeRange, analyze_range>(),
       method<kGetStateWindows, get_state_windows>(),

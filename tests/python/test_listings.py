@@ -157,7 +157,7 @@ def test_long_slot_is_the_earliest(length, watchdog):
 
 def test_slot_of_a_week_less_a_microsecond_that_fits_nowhere_returns(watchdog):
     calendar = marvek.MarvekCalendar()
-    calendar.AddWeekdayOpenRule(time(0), time(0))
+    calendar.AddWeekdayOpenRule(time(8), time(17))
     assert calendar.FindFirstSlot(MON, timedelta(days=7) - timedelta(microseconds=1)) is None
 
 
