@@ -10,9 +10,10 @@
 namespace marvek {
 namespace {
 
-bool any_rule_contains(const std::vector<WeeklyRule>& rules, Instant t) {
-  return std::any_of(rules.begin(), rules.end(),
-                     [t](const WeeklyRule& rule) { return rule_contains(rule, t); });
+bool any_rule_contains(const std::vector<WeeklyRule>& rules, uint8_t weekday, TimeOfDay time) {
+  return std::any_of(rules.begin(), rules.end(), [weekday, time](const WeeklyRule& rule) {
+    return rule_contains(rule, weekday, time);
+  });
 }
 
 bool any_window_contains(const std::vector<Window>& windows, Instant t) {
@@ -27,11 +28,13 @@ bool any_entry_contains(const std::vector<Entry>& entries, uint8_t kind, Instant
 }
 
 int32_t plain_capacity_at(const Calendar& calendar, Instant t) {
-  const bool open = any_rule_contains(calendar.open_rules, t) ||
+  const uint8_t weekday = day_of_week(instant_date(t));
+  const TimeOfDay time = instant_time(t);
+  const bool open = any_rule_contains(calendar.open_rules, weekday, time) ||
                     any_window_contains(calendar.open_windows, t) ||
                     any_entry_contains(calendar.entries, kOpenEntry, t);
   if (!open) return 0;
-  const bool closed = any_rule_contains(calendar.break_rules, t) ||
+  const bool closed = any_rule_contains(calendar.break_rules, weekday, time) ||
                       any_window_contains(calendar.closed_windows, t) ||
                       any_entry_contains(calendar.entries, kClosedEntry, t);
   if (closed) return 0;

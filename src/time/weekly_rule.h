@@ -30,11 +30,17 @@ constexpr bool runs_past_midnight(const WeeklyRule& rule) {
 // cannot be the same time."), both ValueError, and returns the rule.
 WeeklyRule make_weekly_rule(uint8_t day, TimeOfDay start, TimeOfDay end);
 
+// Whether the rule holds at `time` on a day with weekday `weekday`; callers that test many rules
+// against one instant take the instant apart once.
+constexpr bool rule_contains(const WeeklyRule& rule, uint8_t weekday, TimeOfDay time) {
+  if (!runs_past_midnight(rule))
+    return weekday == rule.day && rule.start <= time && time < rule.end;
+  return (weekday == rule.day && time >= rule.start) ||
+         (weekday == (rule.day + 1) % 7 && time < rule.end);
+}
+
 constexpr bool rule_contains(const WeeklyRule& rule, Instant t) {
-  const uint8_t d = day_of_week(instant_date(t));
-  const TimeOfDay time = instant_time(t);
-  if (!runs_past_midnight(rule)) return d == rule.day && rule.start <= time && time < rule.end;
-  return (d == rule.day && time >= rule.start) || (d == (rule.day + 1) % 7 && time < rule.end);
+  return rule_contains(rule, day_of_week(instant_date(t)), instant_time(t));
 }
 
 // The occurrence of the rule placed on `date`, whatever the date's weekday. A rule running
