@@ -70,7 +70,7 @@ class Args {
   size_t count_ = 0;
 };
 
-// Binds vectorcall arguments to the spec's parameters; false with TypeError set on failure.
+// Binds vectorcall arguments to the method's parameters; false with TypeError set on failure.
 bool bind(Args& args, PyObject* const* positional, Py_ssize_t count, PyObject* kwnames);
 
 // "Name($self, a, b=None)\n--\n\n" (no $self for static methods, constructors and functions).

@@ -1,23 +1,15 @@
 """Open, unavailable, state and capacity windows over a range, and the first-slot search."""
 
 import faulthandler
-from datetime import datetime, time, timedelta
+from datetime import time, timedelta
 
 import pytest
 
 import marvek
+from moments import MON, at, window
 
-MON = datetime(2024, 3, 4)
 END_BEFORE_START = "^End must be greater than or equal to start.$"
 CAPACITY = "^Required capacity must be positive.$"
-
-
-def at(hour, minute=0, days=0):
-    return MON + timedelta(days=days, hours=hour, minutes=minute)
-
-
-def window(start, end):
-    return marvek.TimeWindow(start, end)
 
 
 DAY = (at(0), at(0, days=1))

@@ -1,31 +1,19 @@
 """Capacity, can-work and window matches of a calendar at one instant or over one window."""
 
-from datetime import datetime, time, timedelta
+from datetime import time, timedelta
 
 import pytest
 
 import marvek
 from marvek import MarvekWindowKind as Kind
+from moments import MON, at, monday_calendar, window
 
-MON = datetime(2024, 3, 4)
-
-
-def at(hour, minute=0, days=0, microseconds=0):
-    return MON + timedelta(days=days, hours=hour, minutes=minute, microseconds=microseconds)
-
-
-def window(start, end):
-    return marvek.TimeWindow(start, end)
 
 
 @pytest.fixture
 def calendar():
     """Open Monday 08:00-17:00 with a break 12:00-13:00, capacity 2."""
-    calendar = marvek.MarvekCalendar()
-    calendar.AddOpenRule(marvek.DayOfWeek.Monday, time(8), time(17))
-    calendar.AddBreakRule(marvek.DayOfWeek.Monday, time(12), time(13))
-    calendar.SetDefaultCapacity(2)
-    return calendar
+    return monday_calendar(capacity=2)
 
 
 @pytest.mark.parametrize(

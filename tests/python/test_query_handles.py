@@ -1,19 +1,15 @@
 """MarvekPointQuery and MarvekRangeQuery: handles bound to an instant or a range, answering from
 their own copy of the calendar."""
 
-from datetime import datetime, time, timedelta
+from datetime import time, timedelta
 
 import pytest
 
 import marvek
+from moments import MON, at
 
-MON = datetime(2024, 3, 4)
 END_BEFORE_START = "^End must be greater than or equal to start.$"
 CAPACITY = "^Required capacity must be positive.$"
-
-
-def at(hour, minute=0, days=0):
-    return MON + timedelta(days=days, hours=hour, minutes=minute)
 
 
 @pytest.fixture

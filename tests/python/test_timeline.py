@@ -1,12 +1,12 @@
 """MarvekTimeline: a calendar compiled once over a range, answering by lookup."""
 
-from datetime import datetime, time, timedelta
+from datetime import time, timedelta
 
 import pytest
 
 import marvek
+from moments import MON, at, monday_calendar, window
 
-MON = datetime(2024, 3, 4)
 TUE = MON + timedelta(days=1)
 US = timedelta(microseconds=1)
 OUTSIDE = "^Timestamp is outside the compiled timeline.$"
@@ -14,21 +14,10 @@ RANGE_OUTSIDE = "^Range is outside the compiled timeline.$"
 END_BEFORE_START = "^End must be greater than or equal to start.$"
 
 
-def at(hour, minute=0, days=0):
-    return MON + timedelta(days=days, hours=hour, minutes=minute)
-
-
-def window(start, end):
-    return marvek.TimeWindow(start, end)
-
-
 @pytest.fixture
 def calendar():
     """Open Monday 08:00-17:00 with a break 12:00-13:00."""
-    calendar = marvek.MarvekCalendar()
-    calendar.AddOpenRule(marvek.DayOfWeek.Monday, time(8), time(17))
-    calendar.AddBreakRule(marvek.DayOfWeek.Monday, time(12), time(13))
-    return calendar
+    return monday_calendar()
 
 
 @pytest.fixture

@@ -1,17 +1,13 @@
 """MarvekTimelineBatch: copies of several timelines asked about one instant together."""
 
-from datetime import datetime, time, timedelta
+from datetime import time
 
 import pytest
 
 import marvek
+from moments import MON, at
 
-MON = datetime(2024, 3, 4)
 OUTSIDE = "^Timestamp is outside the compiled timeline.$"
-
-
-def at(hour, minute=0, days=0):
-    return MON + timedelta(days=days, hours=hour, minutes=minute)
 
 
 @pytest.fixture

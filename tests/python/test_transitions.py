@@ -1,29 +1,19 @@
 """Transitions and current windows around an instant, inside the search radius."""
 
-from datetime import datetime, time, timedelta
+from datetime import time, timedelta
 
 import pytest
 
 import marvek
+from moments import MON, at, monday_calendar, window
 
-MON = datetime(2024, 3, 4)
 RADIUS = "^Search radius must be positive.$"
-
-
-def at(hour, minute=0, days=0):
-    return MON + timedelta(days=days, hours=hour, minutes=minute)
-
-
-def window(start, end):
-    return marvek.TimeWindow(start, end)
 
 
 @pytest.fixture
 def calendar():
     """Open Monday 08:00-17:00."""
-    calendar = marvek.MarvekCalendar()
-    calendar.AddOpenRule(marvek.DayOfWeek.Monday, time(8), time(17))
-    return calendar
+    return monday_calendar(with_break=False)
 
 
 HOUR = timedelta(hours=1)

@@ -1,17 +1,13 @@
 """Working-time arithmetic: next open time, adding and tracing working time, working durations."""
 
-from datetime import datetime, time, timedelta
+from datetime import time, timedelta
 
 import pytest
 
 import marvek
+from moments import MON, at
 
-MON = datetime(2024, 3, 4)
 NOT_FOUND = "^The requested working duration was not found inside the search range.$"
-
-
-def at(hour, minute=0, days=0):
-    return MON + timedelta(days=days, hours=hour, minutes=minute)
 
 
 def hours(value):
