@@ -3,6 +3,7 @@ PYTHON := $(shell scripts/find-python.sh)
 VENV := .venv
 PY := $(VENV)/bin/python
 CMAKE := $(VENV)/bin/cmake
+CMAKE_CONFIGURE := $(CMAKE) -G Ninja -DCMAKE_MAKE_PROGRAM=$(CURDIR)/$(VENV)/bin/ninja
 JOBS := $(shell nproc)
 
 .PHONY: demo test install test-deps cpp-test py-test bench fuzz clean
@@ -24,7 +25,7 @@ test-deps: install
 	scripts/ensure-debian-packages.sh libgtest-dev
 
 cpp-test: test-deps
-	$(CMAKE) -S . -B build/cpp -G Ninja -DMARVEK_MODULE=OFF -DMARVEK_TESTS=ON >/dev/null
+	$(CMAKE_CONFIGURE) -S . -B build/cpp -DMARVEK_MODULE=OFF -DMARVEK_TESTS=ON >/dev/null
 	$(CMAKE) --build build/cpp -j $(JOBS)
 	$(VENV)/bin/ctest --test-dir build/cpp --output-on-failure -j $(JOBS)
 
@@ -36,14 +37,14 @@ test: cpp-test py-test
 bench: install
 	$(PY) -m pip install -q numpy pandas
 	scripts/ensure-debian-packages.sh libbenchmark-dev
-	$(CMAKE) -S . -B build/bench -G Ninja -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
+	$(CMAKE_CONFIGURE) -S . -B build/bench -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
 	$(CMAKE) --build build/bench -j $(JOBS)
 	build/bench/marvek_cpp_bench --benchmark_min_time=0.2s
 	$(PY) bench/python/run.py
 
 fuzz: $(VENV)/.created
 	scripts/ensure-debian-packages.sh clang libclang-rt-14-dev
-	CXX=clang++ $(CMAKE) -S . -B build/fuzz -G Ninja -DMARVEK_MODULE=OFF -DMARVEK_FUZZ=ON >/dev/null
+	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B build/fuzz -DMARVEK_MODULE=OFF -DMARVEK_FUZZ=ON >/dev/null
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	mkdir -p fuzz/corpus-work
 	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
