@@ -39,7 +39,7 @@ bench: install
 	scripts/ensure-debian-packages.sh libbenchmark-dev
 	$(CMAKE_CONFIGURE) -S . -B build/bench -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
 	$(CMAKE) --build build/bench -j $(JOBS)
-	build/bench/marvek_cpp_bench --benchmark_min_time=0.2s
+	build/bench/marvek_cpp_bench --benchmark_min_time=0.2
 	$(PY) bench/python/run.py
 
 fuzz: $(VENV)/.created

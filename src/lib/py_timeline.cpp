@@ -60,9 +60,7 @@ PyObject* get_capacity_at(PyObject* self, const Args& args) {
 
 PyObject* get_capacities_at(PyObject* self, const Args& args) {
   Shared<Timeline> timeline(self);
-  const std::vector<Instant> instants = args.get(0, to_instants);
-  return to_list(instants,
-                 [&](Instant t) { return from_capacity(timeline_capacity_at(*timeline, t)); });
+  return to_list(timeline_capacities_at(*timeline, args.get(0, to_instants)), from_capacity);
 }
 
 PyObject* can_work(PyObject* self, const Args& args) {

@@ -30,16 +30,21 @@ SegmentList slice_segments(const Timeline& timeline, Instant start, Instant end)
 
 int32_t timeline_capacity_at(const Timeline& timeline, Instant t);
 
+// The capacities at many instants, in order; the first instant outside the window fails as
+// timeline_capacity_at does. Bisects a compact, branch-free copy of the segment ends, which
+// pays off from a few hundred instants on.
+std::vector<int32_t> timeline_capacities_at(const Timeline& timeline,
+                                            const std::vector<Instant>& instants);
+
 // Current window = the segment; transitions never at the window's edges; matches on request.
-InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t,
-                                         bool include_matches);
+InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t, bool include_matches);
 RangeAnalysis timeline_analyze_range(const Timeline& timeline, Instant start, Instant end);
 
 std::vector<Window> timeline_open_windows(const Timeline& timeline, Instant start, Instant end);
 std::vector<Window> timeline_unavailable_windows(const Timeline& timeline, Instant start,
                                                  Instant end);
-std::vector<Window> timeline_capacity_windows(const Timeline& timeline, Instant start,
-                                              Instant end, int32_t minimum);
+std::vector<Window> timeline_capacity_windows(const Timeline& timeline, Instant start, Instant end,
+                                              int32_t minimum);
 Duration timeline_working_duration(const Timeline& timeline, Instant start, Instant end);
 
 // Searches the whole slice [start, search_until or window end) at once; any minimum accepted.

@@ -365,6 +365,16 @@ TEST(TimelineProperty, AgreesWithTheCalendarInsideItsRange) {
       instants.push_back(segment.window.end - Duration{0, 1});
     }
     for (int i = 0; i < 40; ++i) instants.push_back(generate.instant_near(origin, 12));
+    std::vector<Instant> inside;
+    std::vector<int32_t> capacities;
+    for (const Instant t : instants) {
+      if (!contains(range, t)) continue;
+      inside.push_back(t);
+      capacities.push_back(timeline_capacity_at(timeline, t));
+    }
+    ASSERT_EQ(timeline_capacities_at(timeline, inside), capacities);
+    inside.push_back(range.end);
+    expect_failure([&] { timeline_capacities_at(timeline, inside); }, kOutsideTimestamp);
     for (const Instant t : instants) {
       if (!contains(range, t)) {
         expect_failure([&] { timeline_capacity_at(timeline, t); }, kOutsideTimestamp);
