@@ -169,7 +169,13 @@ std::vector<Instant> to_instants(PyObject* object) {
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(items);
     PyObject** values = PySequence_Fast_ITEMS(items);
     instants.reserve(static_cast<size_t>(count));
-    for (Py_ssize_t i = 0; i < count; ++i) instants.push_back(to_instant(values[i]));
+    // Large lists hold datetimes scattered over the heap: fetch a few items ahead so that
+    // reading one overlaps with loading the next.
+    constexpr Py_ssize_t kAhead = 16;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(values[i + kAhead]);
+      instants.push_back(to_instant(values[i]));
+    }
   } catch (...) {
     Py_DECREF(items);
     throw;

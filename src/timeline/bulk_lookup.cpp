@@ -9,39 +9,39 @@ namespace marvek {
 
 namespace {
 
-// An instant as one ordered number: seconds * 10^9 + nanoseconds fits easily in 128 bits, so a
-// comparison is two machine compares without branches.
-__int128 key_of(Instant t) {
-  return static_cast<__int128>(t.seconds) * kNanosPerSecond + t.nanos;
-}
-
-// Position of the first key above `key` (keys ascending, at least one above it): a fixed
-// number of halving steps whose choice the compiler turns into conditional moves.
-size_t first_above(const std::vector<__int128>& keys, __int128 key) {
-  const __int128* first = keys.data();
-  size_t length = keys.size();
+// Position of the first value above `key` in ascending `values` (values.size() when none is):
+// a fixed number of halving steps whose choice compiles to a conditional move, so random keys
+// cost no branch mispredictions.
+size_t first_above(const std::vector<int64_t>& values, int64_t key) {
+  if (values.empty()) return 0;
+  const int64_t* first = values.data();
+  size_t length = values.size();
   while (length > 1) {
     const size_t half = length / 2;
     first += first[half - 1] <= key ? half : 0;
     length -= half;
   }
-  return static_cast<size_t>(first - keys.data()) + (*first <= key ? 1 : 0);
+  return static_cast<size_t>(first - values.data()) + (*first <= key ? 1 : 0);
 }
 
 }  // namespace
 
 std::vector<int32_t> timeline_capacities_at(const Timeline& timeline,
                                             const std::vector<Instant>& instants) {
-  std::vector<__int128> ends;
-  ends.reserve(timeline.segments.size());
-  for (const Segment& segment : timeline.segments) ends.push_back(key_of(segment.window.end));
+  const SegmentList& segments = timeline.segments;
+  std::vector<int64_t> end_seconds;
+  end_seconds.reserve(segments.size());
+  for (const Segment& segment : segments) end_seconds.push_back(segment.window.end.seconds);
 
   std::vector<int32_t> capacities;
   capacities.reserve(instants.size());
   for (const Instant t : instants) {
-    // Inside the window some segment ends after t, since the last one ends at the window end.
     if (!contains(timeline.window, t)) fail(FailureKind::value, messages::kTimestampOutside);
-    capacities.push_back(timeline.segments[first_above(ends, key_of(t))].capacity);
+    // The first segment ending in a later second; segments ending later within t's own second
+    // (sub-second boundaries) lie just before it.
+    size_t position = first_above(end_seconds, t.seconds);
+    while (position > 0 && t < segments[position - 1].window.end) --position;
+    capacities.push_back(segments[position].capacity);
   }
   return capacities;
 }
