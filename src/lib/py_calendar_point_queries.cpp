@@ -33,7 +33,8 @@ constexpr MethodSpec kAnalyze{kOwner, "Analyze", kInstantEndRadius};
 // A TimeWindow target asks about the whole window, anything else about an instant. The target is
 // inspected rather than converted, so its conversion failure carries no argument name.
 bool target_has_capacity(const Calendar& calendar, PyObject* target, int32_t minimum) {
-  if (is_instance<Window>(target)) {
+  // A datetime is never a window: test the common case first, it is the cheaper check.
+  if (!is_datetime(target) && is_instance<Window>(target)) {
     return window_has_capacity(calendar, copy_of<Window>(target), minimum);
   }
   return capacity_at(calendar, to_instant(target)) >= minimum;
