@@ -31,9 +31,3 @@ def median_seconds(function: Callable[[], object], rounds: int = 5) -> float:
         times.append(time.perf_counter() - started)
     return statistics.median(times)
 
-
-def report(name: str, subject: float, baseline: float, baseline_name: str,
-           target: float | None = None) -> None:
-    ratio = subject / baseline
-    verdict = "" if target is None else ("  ok" if ratio <= target else f"  ABOVE TARGET {target}x")
-    print(f"{name:<48} {subject * 1e9:>10.1f} ns  {ratio:>6.2f}x {baseline_name}{verdict}")
