@@ -6,15 +6,20 @@
 
 namespace marvek {
 
+// One outward search gives the current window and both transitions; the state match is that
+// same current window, followed by the calendar's own matches.
 InstantAnalysis analyze_instant(const Calendar& calendar, Instant t,
                                 std::optional<Duration> radius) {
   InstantAnalysis analysis;
   analysis.instant = t;
   analysis.capacity = capacity_at(calendar, t);
-  analysis.current_window = find_current_segment(calendar, t, radius, analysis.capacity > 0);
-  analysis.previous_transition = previous_transition(calendar, t, radius);
-  analysis.next_transition = next_transition(calendar, t, radius);
-  analysis.matches = windows_at(calendar, t, radius);
+  const Surroundings found = surroundings(calendar, t, radius);
+  analysis.current_window = found.current;
+  analysis.previous_transition = found.previous;
+  analysis.next_transition = found.next;
+  analysis.matches.push_back(
+      {analysis.capacity > 0 ? kAvailable : kUnavailable, found.current, analysis.capacity});
+  for (WindowMatch& match : collect_matches(calendar, t)) analysis.matches.push_back(match);
   return analysis;
 }
 

@@ -1,48 +1,69 @@
 #include "engine/around.h"
 
-#include <algorithm>
-
 #include "base/failure.h"
 #include "base/messages.h"
 #include "engine/segments.h"
+#include "engine/stream.h"
 
 namespace marvek {
 namespace {
 
-SegmentList compile_search_window(const Calendar& calendar, Instant t,
-                                  std::optional<Duration> radius) {
-  const Window window = search_window(t, radius);
-  return compile_segments(calendar, window.start, window.end);
+constexpr Duration kFirstReach{kSecondsPerDay, 0};
+
+// One side of t in the search window's list: the capacity of the segment that touches t on that
+// side, and the nearest instant on that side where the capacity changes (never a window end).
+struct Side {
+  int32_t capacity = 0;
+  std::optional<Instant> transition;
+};
+
+// [t, window end) streamed forward until the capacity differs from the capacity at t.
+Side after(const Calendar& calendar, Instant t, const Window& window) {
+  SegmentStream stream(calendar, t, window.end);
+  const Segment* segment = stream.next();
+  Side side{segment->capacity, std::nullopt};
+  while ((segment = stream.next())) {
+    if (segment->capacity != side.capacity) {
+      side.transition = segment->window.start;
+      break;
+    }
+  }
+  return side;
 }
 
-// The transitions of a list are the starts of its segments after the first; they ascend, so
-// the lookups bisect.
-SegmentList::const_iterator first_inner(const SegmentList& segments) {
-  return segments.empty() ? segments.end() : segments.begin() + 1;
+// [window start, t) compiled backward in pieces that double from one day, each read from its
+// end, until the capacity differs from the capacity just before t. Piece seams are not
+// transitions: only a change of capacity is.
+Side before(const Calendar& calendar, Instant t, const Window& window) {
+  Side side;
+  bool first = true;
+  Instant known_from = t;
+  Duration reach = kFirstReach;
+  while (window.start < known_from) {
+    const std::optional<Instant> stepped = checked_sub(known_from, reach);
+    const Instant from = stepped ? max(*stepped, window.start) : window.start;
+    const SegmentList segments = compile_segments(calendar, from, known_from);
+    for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
+      if (first) {
+        side.capacity = segment->capacity;
+        first = false;
+      } else if (segment->capacity != side.capacity) {
+        side.transition = segment->window.end;
+        return side;
+      }
+    }
+    known_from = from;
+    reach = reach + reach;
+  }
+  return side;
 }
 
-SegmentList::const_iterator first_starting_at_or_after(const SegmentList& segments, Instant t) {
-  return std::partition_point(first_inner(segments), segments.end(),
-                              [t](const Segment& segment) { return segment.window.start < t; });
-}
-
-std::optional<Instant> first_transition_after(const SegmentList& segments, Instant t) {
-  const auto found =
-      std::partition_point(first_inner(segments), segments.end(),
-                           [t](const Segment& segment) { return segment.window.start <= t; });
-  if (found == segments.end()) return std::nullopt;
-  return found->window.start;
-}
-
-std::optional<Instant> last_transition_before(const SegmentList& segments, Instant t) {
-  const auto found = first_starting_at_or_after(segments, t);
-  if (found == first_inner(segments)) return std::nullopt;
-  return std::prev(found)->window.start;
-}
-
-bool is_transition(const SegmentList& segments, Instant t) {
-  const auto found = first_starting_at_or_after(segments, t);
-  return found != segments.end() && found->window.start == t;
+Surroundings around(Instant t, const Window& window, const Side& left, const Side& right) {
+  const Instant start = left.capacity != right.capacity ? t : left.transition.value_or(window.start);
+  return {{start, right.transition.value_or(window.end)},
+          right.capacity,
+          left.transition,
+          right.transition};
 }
 
 }  // namespace
@@ -56,36 +77,39 @@ Window search_window(Instant t, std::optional<Duration> radius) {
   return {*start, *end};
 }
 
+Surroundings surroundings(const Calendar& calendar, Instant t, std::optional<Duration> radius) {
+  const Window window = search_window(t, radius);
+  const Side right = after(calendar, t, window);
+  return around(t, window, before(calendar, t, window), right);
+}
+
 std::optional<Window> find_current_segment(const Calendar& calendar, Instant t,
                                            std::optional<Duration> radius, bool open) {
-  const SegmentList segments = compile_search_window(calendar, t, radius);
-  const auto holding =
-      std::partition_point(segments.begin(), segments.end(),
-                           [t](const Segment& segment) { return segment.window.end <= t; });
-  if (holding == segments.end() || (holding->capacity > 0) != open) return std::nullopt;
-  return holding->window;
+  const Window window = search_window(t, radius);
+  const Side right = after(calendar, t, window);
+  if ((right.capacity > 0) != open) return std::nullopt;
+  return around(t, window, before(calendar, t, window), right).current;
 }
 
 std::optional<Instant> next_transition(const Calendar& calendar, Instant t,
                                        std::optional<Duration> radius) {
-  return first_transition_after(compile_search_window(calendar, t, radius), t);
+  return after(calendar, t, search_window(t, radius)).transition;
 }
 
 std::optional<Instant> previous_transition(const Calendar& calendar, Instant t,
                                            std::optional<Duration> radius) {
-  return last_transition_before(compile_search_window(calendar, t, radius), t);
+  return before(calendar, t, search_window(t, radius)).transition;
 }
 
-// One compiled list answers all three parts: t itself, the previous and the next transition.
 std::optional<Instant> nearest_transition(const Calendar& calendar, Instant t,
                                           std::optional<Duration> radius) {
-  const SegmentList segments = compile_search_window(calendar, t, radius);
-  if (is_transition(segments, t)) return t;
-  const std::optional<Instant> previous = last_transition_before(segments, t);
-  const std::optional<Instant> next = first_transition_after(segments, t);
-  if (!previous) return next;
-  if (!next) return previous;
-  return *next - t < t - *previous ? next : previous;
+  const Window window = search_window(t, radius);
+  const Side right = after(calendar, t, window);
+  const Side left = before(calendar, t, window);
+  if (left.capacity != right.capacity) return t;
+  if (!left.transition) return right.transition;
+  if (!right.transition) return left.transition;
+  return *right.transition - t < t - *left.transition ? right.transition : left.transition;
 }
 
 }  // namespace marvek

@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "engine/point.h"
 #include "engine/segments.h"
+#include "engine/stream.h"
 #include "engine/working_time.h"
 
 namespace marvek {
@@ -35,13 +36,18 @@ std::optional<Window> find_first_slot(const Calendar& calendar, Instant start, D
                                       int32_t minimum, std::optional<Instant> search_until) {
   if (is_negative(duration)) fail(FailureKind::value, messages::kNegativeDuration);
   require_positive_capacity(minimum);
-  // Chunks overlap by the slot length, so a slot crossing one chunk's end lies whole in a later
-  // chunk; the first chunk holding a long enough window holds the earliest slot.
-  SearchChunks chunks(start, search_range_end(start, search_until), duration);
-  while (const std::optional<Window> chunk = chunks.next()) {
-    const SegmentList segments = compile_segments(calendar, chunk->start, chunk->end);
-    for (const Window& window : working_windows(segments, minimum)) {
-      if (length(window) >= duration) return Window{window.start, window.start + duration};
+  // One pass carrying the current run of qualifying time: the first run to reach the slot
+  // length holds the earliest slot, which is what chunks overlapping by that length find.
+  SegmentStream stream(calendar, start, search_range_end(start, search_until));
+  std::optional<Instant> run_start;
+  while (const Segment* segment = stream.next()) {
+    if (segment->capacity < minimum) {
+      run_start.reset();
+      continue;
+    }
+    if (!run_start) run_start = segment->window.start;
+    if (segment->window.end - *run_start >= duration) {
+      return Window{*run_start, *run_start + duration};
     }
   }
   return std::nullopt;

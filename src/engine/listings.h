@@ -15,8 +15,9 @@ std::vector<Window> capacity_windows(const Calendar& calendar, Instant start, In
                                      int32_t minimum);
 std::vector<Window> unavailable_windows(const Calendar& calendar, Instant start, Instant end);
 
-// The first [s, s + duration) inside one run of capacity >= minimum, searched in chunks that
-// overlap by the slot length. Checks the duration, then the capacity; nullopt when none fits.
+// The first [s, s + duration) inside one run of capacity >= minimum within [start, search end):
+// s is the start of the earliest run long enough (cut at start). Checks the duration, then the
+// capacity; nullopt when none fits.
 std::optional<Window> find_first_slot(const Calendar& calendar, Instant start, Duration duration,
                                       int32_t minimum, std::optional<Instant> search_until);
 

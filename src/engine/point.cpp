@@ -6,6 +6,7 @@
 #include "base/messages.h"
 #include "engine/around.h"
 #include "engine/segments.h"
+#include "engine/stream.h"
 
 namespace marvek {
 namespace {
@@ -115,9 +116,12 @@ std::vector<WindowMatch> collect_matches(const Calendar& calendar, Instant t) {
 
 bool window_has_capacity(const Calendar& calendar, const Window& window, int32_t minimum) {
   if (is_empty(window)) return true;
-  const SegmentList segments = compile_segments(calendar, window.start, window.end);
-  return std::all_of(segments.begin(), segments.end(),
-                     [minimum](const Segment& segment) { return segment.capacity >= minimum; });
+  // The first segment below the minimum decides; nothing after it is compiled.
+  SegmentStream stream(calendar, window.start, window.end);
+  while (const Segment* segment = stream.next()) {
+    if (segment->capacity < minimum) return false;
+  }
+  return true;
 }
 
 void require_positive_capacity(int32_t minimum) {

@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "base/messages.h"
 #include "engine/segments.h"
+#include "engine/stream.h"
 
 namespace marvek {
 namespace {
@@ -19,16 +20,27 @@ void require_non_negative(Duration duration) {
   if (is_negative(duration)) fail(FailureKind::value, messages::kNegativeDuration);
 }
 
-// Calls `visit` with each working window of each chunk of [start, search end), chunk by chunk,
-// until it returns true; false when the chunks ran out first.
+// Calls `visit(stretch, starts_chunk)` with the working time of [start, search end) in time
+// order, each working segment cut at the 7-day chunk ends from `start`, until it returns true;
+// false when the range ran out first. `starts_chunk` tells a stretch that begins a chunk, where
+// the chunked walk begins a new working window.
 template <class Visit>
-bool walk_working_windows(const Calendar& calendar, Instant start,
-                          std::optional<Instant> search_until, Visit visit) {
-  SearchChunks chunks(start, search_range_end(start, search_until), Duration{});
-  while (const std::optional<Window> chunk = chunks.next()) {
-    const SegmentList segments = compile_segments(calendar, chunk->start, chunk->end);
-    for (const Window& window : working_windows(segments, 1)) {
-      if (visit(window)) return true;
+bool walk_working_time(const Calendar& calendar, Instant start,
+                       std::optional<Instant> search_until, Visit visit) {
+  const Instant end = search_range_end(start, search_until);
+  SegmentStream stream(calendar, start, end);
+  SearchChunks chunks(start, end, Duration{});
+  std::optional<Window> chunk = chunks.next();
+  while (const Segment* segment = stream.next()) {
+    if (segment->capacity < 1) continue;
+    Instant from = segment->window.start;
+    while (chunk->end <= from) chunk = chunks.next();
+    for (;;) {
+      const Window stretch{from, min(segment->window.end, chunk->end)};
+      if (visit(stretch, stretch.start == chunk->start)) return true;
+      if (stretch.end == segment->window.end) break;
+      from = stretch.end;
+      chunk = chunks.next();
     }
   }
   return false;
@@ -77,10 +89,10 @@ Instant search_range_end(Instant start, std::optional<Instant> search_until) {
 
 std::optional<Instant> next_open_time(const Calendar& calendar, Instant start,
                                       std::optional<Instant> search_until) {
-  // Windows are cut to their chunk, so the first one never starts before `start`.
+  // The stream begins at `start`, so the first stretch never starts before it.
   std::optional<Instant> found;
-  walk_working_windows(calendar, start, search_until, [&](const Window& window) {
-    found = window.start;
+  walk_working_time(calendar, start, search_until, [&](const Window& stretch, bool) {
+    found = stretch.start;
     return true;
   });
   return found;
@@ -92,15 +104,16 @@ Instant add_work_duration(const Calendar& calendar, Instant start, Duration dura
   if (is_zero(duration)) return start;
   Duration remaining = duration;
   Instant result;
-  const bool placed = walk_working_windows(calendar, start, search_until, [&](const Window& w) {
-    const Duration available = length(w);
-    if (available < remaining) {
-      remaining = remaining - available;
-      return false;
-    }
-    result = w.start + remaining;
-    return true;
-  });
+  const bool placed =
+      walk_working_time(calendar, start, search_until, [&](const Window& stretch, bool) {
+        const Duration available = length(stretch);
+        if (available < remaining) {
+          remaining = remaining - available;
+          return false;
+        }
+        result = stretch.start + remaining;
+        return true;
+      });
   if (!placed) fail(FailureKind::runtime, messages::kWorkNotFound);
   return result;
 }
@@ -111,16 +124,26 @@ Trace trace_work_duration(const Calendar& calendar, Instant start, Duration dura
   Trace trace{start, duration, start, {}};
   if (is_zero(duration)) return trace;
   Duration remaining = duration;
-  const bool placed = walk_working_windows(calendar, start, search_until, [&](const Window& w) {
-    const Duration take = min(remaining, length(w));
-    trace.steps.push_back({{w.start, w.start + take}, take});
-    if (take == remaining) {
-      trace.result = w.start + remaining;
-      return true;
-    }
-    remaining = remaining - take;
-    return false;
-  });
+  // A stretch that continues the last step inside its chunk extends it: steps are working
+  // windows cut to their chunk, as a chunk-by-chunk walk forms them.
+  const bool placed = walk_working_time(
+      calendar, start, search_until, [&](const Window& stretch, bool starts_chunk) {
+        const Duration take = min(remaining, length(stretch));
+        const Window taken{stretch.start, stretch.start + take};
+        if (!starts_chunk && !trace.steps.empty() &&
+            trace.steps.back().window.end == stretch.start) {
+          trace.steps.back().window.end = taken.end;
+          trace.steps.back().duration = trace.steps.back().duration + take;
+        } else {
+          trace.steps.push_back({taken, take});
+        }
+        if (take == remaining) {
+          trace.result = taken.end;
+          return true;
+        }
+        remaining = remaining - take;
+        return false;
+      });
   if (!placed) fail(FailureKind::runtime, messages::kWorkNotFound);
   return trace;
 }

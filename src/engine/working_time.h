@@ -1,6 +1,7 @@
 // Working-time arithmetic. Working time is time with capacity >= 1; capacity never weights it.
-// Forward searches walk [start, searchUntil) (start + 1830 days by default) in 7-day chunks,
-// compiling one chunk at a time and stopping at the first chunk that answers.
+// Forward searches walk [start, searchUntil) (start + 1830 days by default) as a segment stream
+// (engine/stream.h) and stop at the answer; a trace still cuts its steps at the 7-day chunk ends
+// from start, where a chunk-by-chunk walk would.
 #pragma once
 
 #include <optional>
