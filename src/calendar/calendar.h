@@ -1,5 +1,6 @@
-// The calendar state: a plain value that owns everything in it. Copying a Calendar copies
-// every list, every entry id and, recursively, every component, so copies never share.
+// The calendar state: a plain value that owns its lists. Copying a Calendar copies every list and
+// entry id; its components are shared immutably with the copy (SharedCalendar below), and an edit
+// of a shared component copies it first, so copies behave exactly as deep copies.
 //
 // Lists keep insertion order and duplicates; nothing is sorted, merged or clipped when added.
 // How the parts combine is decided at evaluation time (engine/segments.h). A calendar with
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,70 @@ struct Entry {
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
+struct Calendar;
+
+// A calendar state held by several owners at once (a calendar object, its handles, timelines,
+// batches and the composites built from it) and never changed while shared: edit() copies it
+// first when anyone else holds it. Reads see it as a plain const Calendar.
+class SharedCalendar {
+ public:
+  SharedCalendar();
+  SharedCalendar(Calendar calendar);  // NOLINT: a plain calendar becomes its sole holder's state
+
+  const Calendar& operator*() const { return *state_; }
+  const Calendar* operator->() const { return state_.get(); }
+  operator const Calendar&() const { return *state_; }  // NOLINT: reads take a const Calendar&
+
+  // The state to change: a private copy first when another holder shares it.
+  Calendar& edit();
+  bool sole_holder() const { return state_.use_count() == 1; }
+
+ private:
+  std::shared_ptr<Calendar> state_;
+};
+
+// The components of a composite, shared with the calendars they were taken from. Reads see each
+// one as a const Calendar. Tearing down a deep chain of composites runs in a loop, not by
+// recursion, so no depth exhausts the stack.
+class Components {
+ public:
+  class const_iterator {
+   public:
+    explicit const_iterator(std::vector<SharedCalendar>::const_iterator at) : at_(at) {}
+    const Calendar& operator*() const { return **at_; }
+    const Calendar* operator->() const { return &**at_; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+   private:
+    std::vector<SharedCalendar>::const_iterator at_;
+  };
+
+  Components() = default;
+  Components(std::vector<Calendar> calendars);  // NOLINT: each becomes a shared state
+  Components(std::vector<SharedCalendar> shared) : items_(std::move(shared)) {}
+  Components(const Components&) = default;
+  Components(Components&&) noexcept = default;
+  Components& operator=(const Components&) = default;
+  Components& operator=(Components&&) noexcept = default;
+  ~Components();
+
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const Calendar& operator[](size_t i) const { return *items_[i]; }
+  const SharedCalendar& shared(size_t i) const { return items_[i]; }
+  const_iterator begin() const { return const_iterator(items_.begin()); }
+  const_iterator end() const { return const_iterator(items_.end()); }
+
+  friend bool operator==(const Components& a, const Components& b);
+
+ private:
+  std::vector<SharedCalendar> items_;
+};
+
 struct Calendar {
   int32_t default_capacity = 1;
   std::vector<WeeklyRule> open_rules;
@@ -41,7 +107,7 @@ struct Calendar {
   std::vector<Window> closed_windows;
   std::vector<CapacityWindow> capacity_overrides;
   std::vector<Entry> entries;
-  std::vector<Calendar> components;
+  Components components;
 
   friend bool operator==(const Calendar&, const Calendar&) = default;
 };

@@ -77,6 +77,21 @@ Window search_window(Instant t, std::optional<Duration> radius) {
   return {*start, *end};
 }
 
+Window widen_segment(const Calendar& calendar, const Segment& known, bool start_known,
+                     bool end_known, const Window& window) {
+  Instant start = max(known.window.start, window.start);
+  if (!start_known && window.start < start) {
+    const Side left = before(calendar, start, window);
+    if (left.capacity == known.capacity) start = left.transition.value_or(window.start);
+  }
+  Instant end = min(known.window.end, window.end);
+  if (!end_known && end < window.end) {
+    const Side right = after(calendar, end, window);
+    if (right.capacity == known.capacity) end = right.transition.value_or(window.end);
+  }
+  return {start, end};
+}
+
 Surroundings surroundings(const Calendar& calendar, Instant t, std::optional<Duration> radius) {
   const Window window = search_window(t, radius);
   const Side right = after(calendar, t, window);

@@ -26,6 +26,12 @@ struct Surroundings {
 
 Surroundings surroundings(const Calendar& calendar, Instant t, std::optional<Duration> radius);
 
+// The search window's segment that holds `known`, a stretch of constant capacity whose ends are
+// changes of capacity where flagged: an unflagged end is widened outward until the capacity
+// changes, then the result is cut at the window's ends.
+Window widen_segment(const Calendar& calendar, const Segment& known, bool start_known,
+                     bool end_known, const Window& window);
+
 // The window of the segment holding t when its openness (capacity > 0) equals `open`.
 std::optional<Window> find_current_segment(const Calendar& calendar, Instant t,
                                            std::optional<Duration> radius, bool open);

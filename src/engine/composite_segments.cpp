@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 
+#include "calendar/composite.h"
 #include "engine/segments.h"
 
 namespace marvek {
@@ -39,20 +40,22 @@ struct CapacityChange {
 
 }  // namespace
 
-// Every component list covers the whole range, so each segment start is the instant where that
-// component's capacity changes; the changes of all components are swept in time order.
+// Nesting does not change the smallest capacity, so a composite compiles as the flat intersection
+// of the plain calendars it reaches, however deep. Every leaf's list covers the whole range, so
+// each segment start is the instant where that leaf's capacity changes; the changes of all leaves
+// are swept in time order.
 SegmentList compile_composite_segments(const Calendar& calendar, const Window& range) {
+  const std::vector<const Calendar*> leaves = leaf_calendars(calendar);
   std::vector<CapacityChange> changes;
-  for (uint32_t i = 0; i < calendar.components.size(); ++i) {
-    for (const Segment& segment :
-         compile_segments(calendar.components[i], range.start, range.end)) {
+  for (uint32_t i = 0; i < leaves.size(); ++i) {
+    for (const Segment& segment : compile_segments(*leaves[i], range.start, range.end)) {
       changes.push_back({segment.window.start, i, segment.capacity});
     }
   }
   std::sort(changes.begin(), changes.end(),
             [](const CapacityChange& a, const CapacityChange& b) { return a.at < b.at; });
 
-  MinimumTree capacities(calendar.components.size());
+  MinimumTree capacities(leaves.size());
   SegmentList segments;
   size_t i = 0;
   while (i < changes.size()) {

@@ -71,7 +71,7 @@ struct ClassOf<RangeQuery> : ClassIs<ClassId::MarvekRangeQuery> {};
 template <>
 struct ClassOf<Timeline> : ClassIs<ClassId::MarvekTimeline> {};
 template <>
-struct ClassOf<std::vector<Timeline>> : ClassIs<ClassId::MarvekTimelineBatch> {};
+struct ClassOf<std::vector<SharedTimeline>> : ClassIs<ClassId::MarvekTimelineBatch> {};
 template <>
 struct ClassOf<InstantAnalysis> : ClassIs<ClassId::MarvekInstantAnalysis> {};
 template <>
@@ -85,11 +85,28 @@ struct ClassOf<Trace> : ClassIs<ClassId::WorkingTimeTrace> {};
 template <>
 struct ClassOf<TraceStep> : ClassIs<ClassId::WorkingTimeTraceStep> {};
 
+// How an instance keeps its core value: by value, except a calendar, whose state is shared with
+// the handles, timelines and composites made from it and copied on its next edit.
+template <class T>
+struct Storage {
+  using type = T;
+  static T& writable(T& value) { return value; }
+};
+template <>
+struct Storage<Calendar> {
+  using type = SharedCalendar;
+  static Calendar& writable(SharedCalendar& value) { return value.edit(); }
+};
+template <>
+struct Storage<Timeline> {
+  using type = SharedTimeline;
+};
+
 // Every instance: the object header, the borrow flag and one owned core value.
 template <class T>
 struct Box {
   PyObject_HEAD BorrowFlag borrow;
-  T value;
+  typename Storage<T>::type value;
 };
 
 template <class T>
@@ -97,21 +114,32 @@ Box<T>* box_of(PyObject* object) {
   return reinterpret_cast<Box<T>*>(object);
 }
 
-// A new instance of T's class owning `value`.
-template <class T>
-PyObject* wrap(T value) {
+// A new instance of T's class owning `value` (for a calendar or a timeline: a plain value or a
+// shared state).
+template <class T, class V>
+PyObject* wrap_as(V value) {
   PyTypeObject* type = type_of(ClassOf<T>::id);
   PyObject* object = check(type->tp_alloc(type, 0));
   Box<T>* box = box_of<T>(object);
   new (&box->borrow) BorrowFlag();
-  new (&box->value) T(std::move(value));
+  new (&box->value) typename Storage<T>::type(std::move(value));
   return object;
 }
 
 template <class T>
+PyObject* wrap(T value) {
+  return wrap_as<T>(std::move(value));
+}
+
+inline PyObject* wrap_calendar(SharedCalendar calendar) {
+  return wrap_as<Calendar>(std::move(calendar));
+}
+
+template <class T>
 void dealloc(PyObject* object) {
+  using Stored = typename Storage<T>::type;
   PyTypeObject* type = Py_TYPE(object);
-  box_of<T>(object)->value.~T();
+  box_of<T>(object)->value.~Stored();
   type->tp_free(object);
   Py_DECREF(type);
 }
@@ -134,7 +162,9 @@ class Shared {
  public:
   explicit Shared(PyObject* object) : box_(box_of<T>(object)), guard_(box_->borrow) {}
   const T& operator*() const { return box_->value; }
-  const T* operator->() const { return &box_->value; }
+  const T* operator->() const { return &static_cast<const T&>(box_->value); }
+  // The stored form itself: a calendar's shared state, to be shared further without copying.
+  const typename Storage<T>::type& stored() const { return box_->value; }
 
  private:
   Box<T>* box_;
@@ -149,13 +179,21 @@ T copy_of(PyObject* object) {
   return *Shared<T>(object);
 }
 
+// The stored form of an instance of T's class (a calendar's shared state), taken under a shared
+// borrow; TypeError as copy_of for any other object.
+template <class T>
+typename Storage<T>::type stored_of(PyObject* object) {
+  instance_of<T>(object);
+  return Shared<T>(object).stored();
+}
+
 // Write access to an instance's value for the guard's lifetime.
 template <class T>
 class Exclusive {
  public:
   explicit Exclusive(PyObject* object) : box_(box_of<T>(object)), guard_(box_->borrow) {}
-  T& operator*() const { return box_->value; }
-  T* operator->() const { return &box_->value; }
+  T& operator*() const { return Storage<T>::writable(box_->value); }
+  T* operator->() const { return &Storage<T>::writable(box_->value); }
 
  private:
   Box<T>* box_;

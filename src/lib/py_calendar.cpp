@@ -44,8 +44,12 @@ PyObject* default_capacity(PyObject* self) {
 PyObject* composite(PyObject* self) {
   return from_bool(is_composite(*Shared<Calendar>(self)));
 }
+// Each component's state is shared with the new calendar object until either is edited.
 PyObject* components(PyObject* self) {
-  return to_list(Shared<Calendar>(self)->components, wrap<Calendar>);
+  const Components& components = Shared<Calendar>(self)->components;
+  std::vector<SharedCalendar> states;
+  for (size_t i = 0; i < components.size(); ++i) states.push_back(components.shared(i));
+  return to_list(states, wrap_calendar);
 }
 PyObject* open_rules(PyObject* self) {
   return to_list(Shared<Calendar>(self)->open_rules, wrap<WeeklyRule>);

@@ -1,4 +1,5 @@
-// MarvekCalendar's composites: Intersect and And build query-only calendars from deep copies.
+// MarvekCalendar's composites: Intersect and And build query-only calendars sharing their
+// sources' states (an edit of a source copies it first), so building costs O(1) per source.
 #include <utility>
 #include <vector>
 
@@ -15,22 +16,18 @@ constexpr Param kOther[] = {{"other"}};
 constexpr MethodSpec kIntersect{kCalendarClass, "Intersect", {}, MethodKind::static_, "calendars"};
 constexpr MethodSpec kAnd{kCalendarClass, "And", kOther};
 
-// Each argument is copied under its own shared borrow; a non-calendar fails without a name.
+// Each argument's state is taken under its own shared borrow; a non-calendar fails without a name.
 PyObject* intersect_all(PyObject*, const Args& args) {
-  std::vector<Calendar> copies;
-  copies.reserve(args.variadic().size());
-  for (PyObject* object : args.variadic()) copies.push_back(copy_of<Calendar>(object));
-  return wrap(intersect(std::move(copies)));
+  std::vector<SharedCalendar> states;
+  states.reserve(args.variadic().size());
+  for (PyObject* object : args.variadic()) states.push_back(stored_of<Calendar>(object));
+  return wrap_calendar(intersect_shared(std::move(states)));
 }
 
 PyObject* and_(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
-  Calendar other = args.get(0, copy_of<Calendar>);
-  std::vector<Calendar> copies;
-  copies.reserve(2);
-  copies.push_back(*calendar);
-  copies.push_back(std::move(other));
-  return wrap(intersect(std::move(copies)));
+  SharedCalendar other = args.get(0, stored_of<Calendar>);
+  return wrap_calendar(intersect_shared({calendar.stored(), std::move(other)}));
 }
 
 }  // namespace

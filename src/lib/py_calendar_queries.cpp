@@ -18,7 +18,7 @@ constexpr MethodSpec kCompile{kOwner, "Compile", kStartEnd};
 PyObject* at(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
-  return wrap(PointQuery{*calendar, start});
+  return wrap(PointQuery{calendar.stored(), start});
 }
 
 // The range is kept as given; the handle's questions check its order.
@@ -26,14 +26,14 @@ PyObject* between(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
   const Instant end = args.get(1, to_instant);
-  return wrap(RangeQuery{*calendar, start, end});
+  return wrap(RangeQuery{calendar.stored(), start, end});
 }
 
 PyObject* compile(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
   const Instant end = args.get(1, to_instant);
-  return wrap(compile_timeline(*calendar, start, end));
+  return wrap_as<Timeline>(compile_shared_timeline(calendar.stored(), start, end));
 }
 
 }  // namespace

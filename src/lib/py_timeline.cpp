@@ -79,10 +79,10 @@ PyObject* analyze(PyObject* self, const Args& args) {
       return wrap(timeline_analyze_range(*timeline, t, *end));
     }
     if (const std::optional<bool> flag = try_convert(args.raw(1), to_flag)) {
-      return wrap(timeline_analyze_instant(*timeline, t, *flag));
+      return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t, *flag));
     }
   }
-  return wrap(timeline_analyze_instant(*timeline, t, matches));
+  return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t, matches));
 }
 
 PyObject* analyze_many(PyObject* self, const Args& args) {
@@ -90,7 +90,10 @@ PyObject* analyze_many(PyObject* self, const Args& args) {
   const std::vector<Instant> instants = args.get(0, to_instants);
   const bool matches = include_matches(args, 1);
   return to_list(instants,
-                 [&](Instant t) { return wrap(timeline_analyze_instant(*timeline, t, matches)); });
+                 [&](Instant t) {
+                   return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t,
+                                                        matches));
+                 });
 }
 
 // Converts start and end, then answers the question about [start, end).
@@ -157,14 +160,14 @@ struct Release {
 };
 using Owned = std::unique_ptr<PyObject, Release>;
 
-// Copies of the timelines of any iterable, in iteration order. The argument is iterated rather
+// The timelines of any iterable, shared (a timeline never changes), in iteration order. The argument is iterated rather
 // than converted, so the interpreter's and the type check's TypeErrors pass unchanged; on the
 // first failure the copies made so far are dropped.
-std::vector<Timeline> copy_timelines(PyObject* iterable) {
+std::vector<SharedTimeline> copy_timelines(PyObject* iterable) {
   const Owned iterator(check(PyObject_GetIter(iterable)));
-  std::vector<Timeline> timelines;
+  std::vector<SharedTimeline> timelines;
   while (const Owned item{PyIter_Next(iterator.get())}) {
-    timelines.push_back(copy_of<Timeline>(item.get()));
+    timelines.push_back(stored_of<Timeline>(item.get()));
   }
   if (PyErr_Occurred()) throw PythonError{};
   return timelines;
@@ -175,23 +178,23 @@ PyObject* construct(PyObject*, const Args& args) {
 }
 
 PyObject* count(PyObject* self) {
-  return from_int(static_cast<int64_t>(Shared<std::vector<Timeline>>(self)->size()));
+  return from_int(static_cast<int64_t>(Shared<std::vector<SharedTimeline>>(self)->size()));
 }
 
 PyObject* batch_capacities(PyObject* self, const Args& args) {
-  Shared<std::vector<Timeline>> timelines(self);
+  Shared<std::vector<SharedTimeline>> timelines(self);
   const Instant t = args.get(0, to_instant);
-  return to_list(*timelines, [t](const Timeline& timeline) {
+  return to_list(*timelines, [t](const SharedTimeline& timeline) {
     return from_capacity(timeline_capacity_at(timeline, t));
   });
 }
 
 PyObject* batch_analyze(PyObject* self, const Args& args) {
-  Shared<std::vector<Timeline>> timelines(self);
+  Shared<std::vector<SharedTimeline>> timelines(self);
   const Instant t = args.get(0, to_instant);
   const bool matches = include_matches(args, 1);
-  return to_list(*timelines, [t, matches](const Timeline& timeline) {
-    return wrap(timeline_analyze_instant(timeline, t, matches));
+  return to_list(*timelines, [t, matches](const SharedTimeline& timeline) {
+    return wrap(timeline_analyze_instant(*timeline.compiled, timeline.calendar, t, matches));
   });
 }
 
@@ -218,7 +221,7 @@ ClassSpec timeline_class() {
 }
 
 ClassSpec timeline_batch_class() {
-  ClassSpec spec = value_class<std::vector<Timeline>>();
+  ClassSpec spec = value_class<std::vector<SharedTimeline>>();
   spec.constructor = &kNew;
   spec.new_function = &new_entry<kNew, construct>;
   spec.methods = {method<kCreate, construct>(), method<kBatchCapacities, batch_capacities>(),

@@ -1,5 +1,6 @@
-// Query handles: a private copy of a calendar bound to one instant or one range, so that many
-// questions about it need not repeat their arguments. Handles never see later edits.
+// Query handles: a calendar state bound to one instant or one range, so that many questions about
+// it need not repeat their arguments. The state is shared with the source calendar, whose next
+// edit copies it first, so handles never see later edits.
 #pragma once
 
 #include "calendar/calendar.h"
@@ -8,13 +9,13 @@
 namespace marvek {
 
 struct PointQuery {
-  Calendar calendar;
+  SharedCalendar calendar;
   Instant instant;
 };
 
 // The range is stored as given; the questions that need end >= start check it themselves.
 struct RangeQuery {
-  Calendar calendar;
+  SharedCalendar calendar;
   Instant start;
   Instant end;
 };

@@ -1,6 +1,7 @@
 #include "timeline/timeline.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/failure.h"
 #include "base/messages.h"
@@ -28,6 +29,15 @@ Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) 
   return timeline;
 }
 
+SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start,
+                                       Instant end) {
+  if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
+  auto compiled = std::make_shared<Timeline>();
+  compiled->window = {start, end};
+  compiled->segments = compile_segments(calendar, start, end);
+  return {std::move(compiled), calendar};
+}
+
 size_t locate_segment(const Timeline& timeline, Instant t) {
   if (!contains(timeline.window, t)) fail(FailureKind::value, messages::kTimestampOutside);
   const size_t position = first_segment_ending_after(timeline.segments, t);
@@ -36,6 +46,20 @@ size_t locate_segment(const Timeline& timeline, Instant t) {
     fail(FailureKind::value, messages::kTimestampOutside);
   }
   return position;
+}
+
+std::span<const Segment> segments_meeting(const Timeline& timeline, Instant start, Instant end) {
+  if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
+  if (start < timeline.window.start || timeline.window.end < end) {
+    fail(FailureKind::value, messages::kRangeOutside);
+  }
+  if (start == end) return {};
+  const SegmentList& segments = timeline.segments;
+  const size_t first = first_segment_ending_after(segments, start);
+  const auto last = std::partition_point(segments.begin() + static_cast<ptrdiff_t>(first),
+                                         segments.end(),
+                                         [end](const Segment& s) { return s.window.start < end; });
+  return {segments.data() + first, static_cast<size_t>(last - segments.begin()) - first};
 }
 
 SegmentList slice_segments(const Timeline& timeline, Instant start, Instant end) {

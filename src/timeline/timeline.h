@@ -3,7 +3,9 @@
 // questions slice them. Nothing is compiled again.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "calendar/calendar.h"
@@ -20,6 +22,18 @@ struct Timeline {
 // ValueError "End must be greater than or equal to start." before anything is copied.
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end);
 
+// A timeline as the objects holding it keep it: the compiled segments shared by every copy (their
+// Timeline's own calendar stays empty), and the calendar state shared with the source calendar
+// until an edit of the source copies it. Copies cost O(1) and answer as deep copies would.
+struct SharedTimeline {
+  std::shared_ptr<const Timeline> compiled;
+  SharedCalendar calendar;
+  operator const Timeline&() const { return *compiled; }  // NOLINT: lookups read the segments
+};
+
+// As compile_timeline, sharing the state instead of copying it.
+SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start, Instant end);
+
 // Position of the segment holding t (a boundary belongs to the later segment); ValueError
 // "Timestamp is outside the compiled timeline." outside [window.start, window.end).
 size_t locate_segment(const Timeline& timeline, Instant t);
@@ -27,6 +41,10 @@ size_t locate_segment(const Timeline& timeline, Instant t);
 // The segments inside [start, end), cut at its ends. Order check first, then the bounds
 // ("Range is outside the compiled timeline."; both bounds inclusive).
 SegmentList slice_segments(const Timeline& timeline, Instant start, Instant end);
+
+// The stored segments that meet [start, end), in place and uncut (the first may start before
+// start, the last end after end); the same checks as slice_segments; empty for start == end.
+std::span<const Segment> segments_meeting(const Timeline& timeline, Instant start, Instant end);
 
 int32_t timeline_capacity_at(const Timeline& timeline, Instant t);
 
@@ -36,8 +54,16 @@ int32_t timeline_capacity_at(const Timeline& timeline, Instant t);
 std::vector<int32_t> timeline_capacities_at(const Timeline& timeline,
                                             const std::vector<Instant>& instants);
 
-// Current window = the segment; transitions never at the window's edges; matches on request.
+// Current window = the segment; transitions never at the window's edges; matches on request,
+// from the calendar the timeline was compiled from.
 InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t, bool include_matches);
+InstantAnalysis timeline_analyze_instant(const Timeline& timeline, const Calendar& calendar,
+                                         Instant t, bool include_matches);
+
+// What the calendar's windows_at gives at t with the default radius, with the state match read
+// from the stored segments inside the timeline and compiled only beyond its edges.
+std::vector<WindowMatch> timeline_windows_at(const Timeline& timeline, const Calendar& calendar,
+                                             Instant t);
 RangeAnalysis timeline_analyze_range(const Timeline& timeline, Instant start, Instant end);
 
 std::vector<Window> timeline_open_windows(const Timeline& timeline, Instant start, Instant end);
