@@ -31,7 +31,8 @@ std::vector<const Calendar*> leaf_calendars(const Calendar& calendar) {
       leaves.push_back(next);
       continue;
     }
-    for (size_t i = next->components.size(); i > 0; --i) pending.push_back(&next->components[i - 1]);
+    for (size_t i = next->components.size(); i > 0; --i)
+      pending.push_back(&next->components[i - 1]);
   }
   return leaves;
 }

@@ -59,7 +59,8 @@ Side before(const Calendar& calendar, Instant t, const Window& window) {
 }
 
 Surroundings around(Instant t, const Window& window, const Side& left, const Side& right) {
-  const Instant start = left.capacity != right.capacity ? t : left.transition.value_or(window.start);
+  const Instant start =
+      left.capacity != right.capacity ? t : left.transition.value_or(window.start);
   return {{start, right.transition.value_or(window.end)},
           right.capacity,
           left.transition,

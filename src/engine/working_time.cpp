@@ -25,8 +25,8 @@ void require_non_negative(Duration duration) {
 // false when the range ran out first. `starts_chunk` tells a stretch that begins a chunk, where
 // the chunked walk begins a new working window.
 template <class Visit>
-bool walk_working_time(const Calendar& calendar, Instant start,
-                       std::optional<Instant> search_until, Visit visit) {
+bool walk_working_time(const Calendar& calendar, Instant start, std::optional<Instant> search_until,
+                       Visit visit) {
   const Instant end = search_range_end(start, search_until);
   SegmentStream stream(calendar, start, end);
   SearchChunks chunks(start, end, Duration{});

@@ -89,11 +89,9 @@ PyObject* analyze_many(PyObject* self, const Args& args) {
   Shared<Timeline> timeline(self);
   const std::vector<Instant> instants = args.get(0, to_instants);
   const bool matches = include_matches(args, 1);
-  return to_list(instants,
-                 [&](Instant t) {
-                   return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t,
-                                                        matches));
-                 });
+  return to_list(instants, [&](Instant t) {
+    return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t, matches));
+  });
 }
 
 // Converts start and end, then answers the question about [start, end).
@@ -160,9 +158,9 @@ struct Release {
 };
 using Owned = std::unique_ptr<PyObject, Release>;
 
-// The timelines of any iterable, shared (a timeline never changes), in iteration order. The argument is iterated rather
-// than converted, so the interpreter's and the type check's TypeErrors pass unchanged; on the
-// first failure the copies made so far are dropped.
+// The timelines of any iterable, shared (a timeline never changes), in iteration order. The
+// argument is iterated rather than converted, so the interpreter's and the type check's TypeErrors
+// pass unchanged; on the first failure the copies made so far are dropped.
 std::vector<SharedTimeline> copy_timelines(PyObject* iterable) {
   const Owned iterator(check(PyObject_GetIter(iterable)));
   std::vector<SharedTimeline> timelines;

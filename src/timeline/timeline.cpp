@@ -29,8 +29,7 @@ Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) 
   return timeline;
 }
 
-SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start,
-                                       Instant end) {
+SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start, Instant end) {
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
   auto compiled = std::make_shared<Timeline>();
   compiled->window = {start, end};
@@ -56,9 +55,9 @@ std::span<const Segment> segments_meeting(const Timeline& timeline, Instant star
   if (start == end) return {};
   const SegmentList& segments = timeline.segments;
   const size_t first = first_segment_ending_after(segments, start);
-  const auto last = std::partition_point(segments.begin() + static_cast<ptrdiff_t>(first),
-                                         segments.end(),
-                                         [end](const Segment& s) { return s.window.start < end; });
+  const auto last =
+      std::partition_point(segments.begin() + static_cast<ptrdiff_t>(first), segments.end(),
+                           [end](const Segment& s) { return s.window.start < end; });
   return {segments.data() + first, static_cast<size_t>(last - segments.begin()) - first};
 }
 

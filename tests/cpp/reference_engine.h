@@ -18,8 +18,8 @@ template <class Visit>
 bool walk_chunks(const Calendar& calendar, Instant start, std::optional<Instant> until,
                  int32_t minimum, Duration overlap, Visit visit) {
   for (const Window& chunk : split_search_range(start, search_range_end(start, until), overlap)) {
-    for (const Window& w : working_windows(compile_segments(calendar, chunk.start, chunk.end),
-                                           minimum)) {
+    for (const Window& w :
+         working_windows(compile_segments(calendar, chunk.start, chunk.end), minimum)) {
       if (visit(w)) return true;
     }
   }

@@ -24,10 +24,11 @@ bool same_steps(const Trace& a, const Trace& b) {
 }
 
 const Duration kHorizons[] = {days(0), days(1), days(7), days(9), days(15), days(21)};
-const Duration kSlots[] = {Duration{}, minutes(30), hours(5), days(2), days(4),
-                           days(7) - microseconds(1), days(7), days(9)};
-const std::optional<Duration> kRadii[] = {std::nullopt, microseconds(1), hours(1), hours(13),
-                                          days(2), days(40)};
+const Duration kSlots[] = {Duration{}, minutes(30), hours(5),
+                           days(2),    days(4),     days(7) - microseconds(1),
+                           days(7),    days(9)};
+const std::optional<Duration> kRadii[] = {std::nullopt, microseconds(1), hours(1),
+                                          hours(13),    days(2),         days(40)};
 
 TEST(Reference, ForwardSearchesWalkToTheChunkedAnswer) {
   for (uint32_t seed = 0; seed < 300; ++seed) {
