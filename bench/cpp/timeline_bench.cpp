@@ -2,7 +2,8 @@
 // lunch break, 20 holidays and 10 capacity overrides. Each run answers one million random
 // instants; items per second give the cost per instant. Two baselines are timed alongside: a
 // bare bisection over the segment ends (the floor for any lookup) and the calendar's own
-// evaluation from its state (what the timeline saves).
+// evaluation from its state (what the timeline saves). The search the timeline uses is also timed
+// alone on random keys, so that a branch creeping back into it shows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,11 +93,71 @@ void BM_BareBisectionBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kInstantCount);
 }
 
+// The calendar walking its lists (no index built) and answering from its index.
 void BM_CalendarCapacityAtBaseline(benchmark::State& state) {
+  const Fixture& f = fixture();
+  Calendar walked = f.calendar;
+  walked.index.reset();
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const Instant t : f.instants) sum += capacity_at(walked, t);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kInstantCount);
+}
+
+void BM_CalendarIndexedCapacityAt(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
     int64_t sum = 0;
-    for (const Instant t : f.instants) sum += capacity_at(f.calendar, t);
+    for (const Instant t : f.instants) sum += indexed_capacity_at(f.calendar, t);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kInstantCount);
+}
+
+void BM_TimelineCapacitiesAtBulk(benchmark::State& state) {
+  const Fixture& f = fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(timeline_capacities_at(f.timeline, f.instants));
+  state.SetItemsProcessed(state.iterations() * kInstantCount);
+}
+
+// The search alone on random keys, over end seconds of 2^range sorted random values: the
+// branch-free bisection against std::lower_bound, whose branch mispredicts on random keys.
+struct SearchInput {
+  std::vector<int64_t> values;
+  std::vector<int64_t> keys;
+  explicit SearchInput(int64_t count) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int64_t> value(0, int64_t{1} << 40);
+    values.resize(static_cast<size_t>(count));
+    for (int64_t& v : values) v = value(random);
+    std::sort(values.begin(), values.end());
+    keys.resize(kInstantCount);
+    for (int64_t& k : keys) k = value(random);
+  }
+};
+
+void BM_BranchFreeSearch(benchmark::State& state) {
+  const SearchInput input(state.range(0));
+  for (auto _ : state) {
+    size_t sum = 0;
+    for (const int64_t key : input.keys) {
+      sum += first_at_or_above(input.values.data(), input.values.size(), key);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kInstantCount);
+}
+
+void BM_LowerBoundSearchBaseline(benchmark::State& state) {
+  const SearchInput input(state.range(0));
+  for (auto _ : state) {
+    size_t sum = 0;
+    for (const int64_t key : input.keys) {
+      sum += static_cast<size_t>(std::lower_bound(input.values.begin(), input.values.end(), key) -
+                                 input.values.begin());
+    }
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kInstantCount);
@@ -105,6 +166,10 @@ void BM_CalendarCapacityAtBaseline(benchmark::State& state) {
 BENCHMARK(BM_TimelineCapacityAt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBisectionBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarCapacityAtBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarIndexedCapacityAt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineCapacitiesAtBulk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BranchFreeSearch)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LowerBoundSearchBaseline)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace marvek

@@ -1,6 +1,9 @@
 // The calendar state: a plain value that owns its lists. Copying a Calendar copies every list and
 // entry id; its components are shared immutably with the copy (SharedCalendar below), and an edit
 // of a shared component copies it first, so copies behave exactly as deep copies.
+// Two derived structures ride along and are not part of the value: the positions of the entries
+// by id (calendar/entry_ids.h) and the index that point questions and compilation read
+// (calendar/index.h), which copies share because it never changes once built.
 //
 // Lists keep insertion order and duplicates; nothing is sorted, merged or clipped when added.
 // How the parts combine is decided at evaluation time (engine/segments.h). A calendar with
@@ -12,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "calendar/entry_ids.h"
+#include "calendar/index_slot.h"
 #include "time/weekly_rule.h"
 #include "time/window.h"
 
@@ -108,6 +113,10 @@ struct Calendar {
   std::vector<CapacityWindow> capacity_overrides;
   std::vector<Entry> entries;
   Components components;
+
+  // Derived; every edit keeps entry_ids in step and resets the index (calendar/editing.h).
+  EntryIds entry_ids;
+  IndexSlot index;
 
   friend bool operator==(const Calendar&, const Calendar&) = default;
 };

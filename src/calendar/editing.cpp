@@ -25,38 +25,45 @@ void require_editable(const Calendar& calendar) {
 void set_default_capacity(Calendar& calendar, int32_t capacity) {
   require_editable(calendar);
   check_capacity(capacity);
+  calendar.index.reset();
   calendar.default_capacity = capacity;
 }
 
 void add_open_rule(Calendar& calendar, uint8_t day, TimeOfDay start, TimeOfDay end) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.open_rules.push_back(make_weekly_rule(day, start, end));
 }
 
 void add_break_rule(Calendar& calendar, uint8_t day, TimeOfDay start, TimeOfDay end) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.break_rules.push_back(make_weekly_rule(day, start, end));
 }
 
 void add_weekday_open_rules(Calendar& calendar, TimeOfDay start, TimeOfDay end) {
   require_editable(calendar);
   make_weekly_rule(1, start, end);
+  calendar.index.reset();
   add_weekday_rules(calendar.open_rules, start, end);
 }
 
 void add_weekday_break_rules(Calendar& calendar, TimeOfDay start, TimeOfDay end) {
   require_editable(calendar);
   make_weekly_rule(1, start, end);
+  calendar.index.reset();
   add_weekday_rules(calendar.break_rules, start, end);
 }
 
 void add_open_window(Calendar& calendar, Instant start, Instant end) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.open_windows.push_back(make_window(start, end));
 }
 
 void add_closed_window(Calendar& calendar, Instant start, Instant end) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.closed_windows.push_back(make_window(start, end));
 }
 
@@ -68,37 +75,45 @@ void add_holiday(Calendar& calendar, Date date) {
 void add_capacity_override(Calendar& calendar, Instant start, Instant end, int32_t capacity) {
   require_editable(calendar);
   check_capacity(capacity);
+  calendar.index.reset();
   calendar.capacity_overrides.push_back({make_window(start, end), capacity});
 }
 
 void clear_open_rules(Calendar& calendar) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.open_rules.clear();
 }
 
 void clear_break_rules(Calendar& calendar) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.break_rules.clear();
 }
 
 void clear_open_windows(Calendar& calendar) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.open_windows.clear();
 }
 
 void clear_closed_windows(Calendar& calendar) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.closed_windows.clear();
 }
 
 void clear_capacity_overrides(Calendar& calendar) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.capacity_overrides.clear();
 }
 
 void clear_entries(Calendar& calendar) {
   require_editable(calendar);
+  calendar.index.reset();
   calendar.entries.clear();
+  calendar.entry_ids.clear();
 }
 
 void clear(Calendar& calendar) {

@@ -1,6 +1,7 @@
 // Editing a calendar. Every operation first refuses a composite calendar (RuntimeError
 // "Composite calendars are query-only. ..."), then checks its values in the order listed, and
-// only then changes the state: a failing call leaves the calendar exactly as it was.
+// only then changes the state: a failing call leaves the calendar exactly as it was. Every change
+// drops the calendar's derived index (calendar/index.h), which the next question rebuilds.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "calendar/index.h"
 #include "engine/around.h"
 #include "engine/segments.h"
 #include "engine/stream.h"
@@ -28,7 +29,8 @@ bool any_entry_contains(const std::vector<Entry>& entries, uint8_t kind, Instant
   });
 }
 
-int32_t plain_capacity_at(const Calendar& calendar, Instant t) {
+// The lists walked one by one: the answer of a calendar whose index is not built yet.
+int32_t walked_capacity_at(const Calendar& calendar, Instant t) {
   const uint8_t weekday = day_of_week(instant_date(t));
   const TimeOfDay time = instant_time(t);
   const bool open = any_rule_contains(calendar.open_rules, weekday, time) ||
@@ -95,17 +97,30 @@ void append_matches(const Calendar& calendar, Instant t, std::vector<WindowMatch
   }
 }
 
-}  // namespace
-
-int32_t capacity_at(const Calendar& calendar, Instant t) {
-  if (!is_composite(calendar)) return plain_capacity_at(calendar, t);
+template <bool build>
+int32_t capacity_from(const Calendar& calendar, Instant t) {
+  if (!is_composite(calendar)) {
+    if (build) return calendar_index(calendar).capacity_at(t);
+    const CalendarIndex* index = calendar.index.get();
+    return index != nullptr ? index->capacity_at(t) : walked_capacity_at(calendar, t);
+  }
   int32_t smallest = 0;
   for (size_t i = 0; i < calendar.components.size(); ++i) {
-    const int32_t capacity = capacity_at(calendar.components[i], t);
+    const int32_t capacity = capacity_from<build>(calendar.components[i], t);
     if (capacity == 0) return 0;
     smallest = i == 0 ? capacity : std::min(smallest, capacity);
   }
   return smallest;
+}
+
+}  // namespace
+
+int32_t capacity_at(const Calendar& calendar, Instant t) {
+  return capacity_from<false>(calendar, t);
+}
+
+int32_t indexed_capacity_at(const Calendar& calendar, Instant t) {
+  return capacity_from<true>(calendar, t);
 }
 
 std::vector<WindowMatch> collect_matches(const Calendar& calendar, Instant t) {

@@ -10,8 +10,15 @@
 namespace marvek {
 
 // The capacity at t, evaluated from the state without compiling and without allocating; always
-// the capacity of the segment holding t in any compiled range containing t.
+// the capacity of the segment holding t in any compiled range containing t. A calendar whose
+// index (calendar/index.h) is built answers from it in time independent of its lists' lengths;
+// one without walks its lists.
 int32_t capacity_at(const Calendar& calendar, Instant t);
+
+// The same answer, building the missing indexes of the calendar and its components first: the
+// only allocation is that build, on the first question after an edit. Repeated point questions
+// (the Python methods) ask this way.
+int32_t indexed_capacity_at(const Calendar& calendar, Instant t);
 
 // Every rule occurrence, window, entry and override that contains t, regardless of precedence
 // (no state match), in this order: open rules (occurrences from the day before t's date, then

@@ -11,34 +11,36 @@
 
 namespace marvek::py {
 
+// Readers add one to the counter and a writer adds kWriter, a large negative amount, so every
+// acquisition and release is a single atomic read-modify-write. A reader that finds a writer
+// takes its one back; the writer releases by subtracting kWriter rather than storing 0, so such a
+// passing reader never disturbs the count.
 class BorrowFlag {
  public:
   void acquire_shared() {
-    int32_t current = count_.load(std::memory_order_relaxed);
-    do {
-      if (current < 0) fail(FailureKind::runtime, "Already mutably borrowed");
-    } while (!count_.compare_exchange_weak(current, current + 1, std::memory_order_acquire));
+    if (!try_acquire_shared()) [[unlikely]]
+      fail(FailureKind::runtime, "Already mutably borrowed");
   }
   void release_shared() { count_.fetch_sub(1, std::memory_order_release); }
 
   void acquire_exclusive() {
     int32_t expected = 0;
-    if (!count_.compare_exchange_strong(expected, -1, std::memory_order_acquire)) {
+    if (!count_.compare_exchange_strong(expected, kWriter, std::memory_order_acquire)) {
       fail(FailureKind::runtime, "Already borrowed");
     }
   }
-  void release_exclusive() { count_.store(0, std::memory_order_release); }
+  void release_exclusive() { count_.fetch_sub(kWriter, std::memory_order_release); }
 
   bool try_acquire_shared() {
-    int32_t current = count_.load(std::memory_order_relaxed);
-    do {
-      if (current < 0) return false;
-    } while (!count_.compare_exchange_weak(current, current + 1, std::memory_order_acquire));
-    return true;
+    if (count_.fetch_add(1, std::memory_order_acquire) >= 0) [[likely]]
+      return true;
+    count_.fetch_sub(1, std::memory_order_relaxed);
+    return false;
   }
 
  private:
-  std::atomic<int32_t> count_{0};  // > 0 readers, -1 one writer
+  static constexpr int32_t kWriter = -(1 << 30);
+  std::atomic<int32_t> count_{0};  // > 0 readers, kWriter (plus passing readers) one writer
 };
 
 class SharedBorrow {

@@ -18,14 +18,6 @@ std::string full_name(const MethodSpec& spec) {
   return name;
 }
 
-size_t required_count(const MethodSpec& spec) {
-  size_t required = 0;
-  while (required < spec.params.size() && spec.params[required].default_text == nullptr) {
-    ++required;
-  }
-  return required;
-}
-
 [[gnu::cold]] bool too_many_positional(const MethodSpec& spec, Py_ssize_t given) {
   const size_t total = spec.params.size();
   const size_t required = required_count(spec);

@@ -59,6 +59,11 @@ class Args {
     }
   }
 
+  // Fills the first `count` parameters from positional arguments (the caller checked the count).
+  void bind_positional(PyObject* const* positional, Py_ssize_t count) {
+    for (Py_ssize_t i = 0; i < count; ++i) slots_[i] = positional[i];
+  }
+
   // The positional arguments of a variadic method.
   std::span<PyObject* const> variadic() const { return {positional_, count_}; }
 
@@ -78,11 +83,29 @@ std::string text_signature(const MethodSpec& spec);
 
 using Body = PyObject* (*)(PyObject* self, const Args& args);
 
+constexpr size_t required_count(const MethodSpec& spec) {
+  size_t required = 0;
+  while (required < spec.params.size() && spec.params[required].default_text == nullptr) {
+    ++required;
+  }
+  return required;
+}
+
+// Calls without keywords whose positional count the method accepts are bound inline; every
+// other call, and every failing one, goes through bind() and its messages.
 template <const MethodSpec& spec, Body body>
 PyObject* vectorcall_entry(PyObject* self, PyObject* const* positional, Py_ssize_t nargsf,
                            PyObject* kwnames) noexcept {
   Args args(spec);
-  if (!bind(args, positional, PyVectorcall_NARGS(nargsf), kwnames)) return nullptr;
+  const Py_ssize_t count = PyVectorcall_NARGS(nargsf);
+  constexpr auto kRequired = static_cast<Py_ssize_t>(required_count(spec));
+  constexpr auto kTotal = static_cast<Py_ssize_t>(spec.params.size());
+  if (spec.variadic == nullptr && kwnames == nullptr && count >= kRequired && count <= kTotal)
+      [[likely]] {
+    args.bind_positional(positional, count);
+  } else if (!bind(args, positional, count, kwnames)) {
+    return nullptr;
+  }
   try {
     return body(self, args);
   } catch (...) {

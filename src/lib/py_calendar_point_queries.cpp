@@ -37,7 +37,7 @@ bool target_has_capacity(const Calendar& calendar, PyObject* target, int32_t min
   if (!is_datetime(target) && is_instance<Window>(target)) {
     return window_has_capacity(calendar, copy_of<Window>(target), minimum);
   }
-  return capacity_at(calendar, to_instant(target)) >= minimum;
+  return indexed_capacity_at(calendar, to_instant(target)) >= minimum;
 }
 
 PyObject* can_work(PyObject* self, const Args& args) {
@@ -55,7 +55,7 @@ PyObject* has_capacity(PyObject* self, const Args& args) {
 
 PyObject* get_capacity_at(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
-  return from_int(capacity_at(*calendar, args.get(0, to_instant)));
+  return from_int(indexed_capacity_at(*calendar, args.get(0, to_instant)));
 }
 
 PyObject* get_windows_at(PyObject* self, const Args& args) {

@@ -40,19 +40,19 @@ constexpr MethodSpec kPointTraceWork{kPoint, "TraceWorkDuration", kDurationUntil
 
 PyObject* point_can_work(PyObject* self, const Args&) {
   Shared<PointQuery> query(self);
-  return from_bool(capacity_at(query->calendar, query->instant) > 0);
+  return from_bool(indexed_capacity_at(query->calendar, query->instant) > 0);
 }
 
 PyObject* point_has_capacity(PyObject* self, const Args& args) {
   Shared<PointQuery> query(self);
   const int32_t minimum = args.get(0, to_i32);
   require_positive_capacity(minimum);
-  return from_bool(capacity_at(query->calendar, query->instant) >= minimum);
+  return from_bool(indexed_capacity_at(query->calendar, query->instant) >= minimum);
 }
 
 PyObject* point_get_capacity(PyObject* self, const Args&) {
   Shared<PointQuery> query(self);
-  return from_int(capacity_at(query->calendar, query->instant));
+  return from_int(indexed_capacity_at(query->calendar, query->instant));
 }
 
 PyObject* point_analyze(PyObject* self, const Args& args) {

@@ -24,22 +24,27 @@ size_t first_segment_ending_after(const SegmentList& segments, Instant t) {
 
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) {
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
-  Timeline timeline{calendar, {}, {start, end}};
-  timeline.segments = compile_segments(timeline.calendar, start, end);
-  return timeline;
+  Calendar copy = calendar;
+  SegmentList segments = compile_segments(copy, start, end);
+  return make_timeline(std::move(copy), {start, end}, std::move(segments));
+}
+
+Timeline make_timeline(Calendar calendar, Window window, SegmentList segments) {
+  TimelineLookup lookup = build_lookup(segments, window);
+  return {std::move(calendar), std::move(segments), window, std::move(lookup)};
 }
 
 SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start, Instant end) {
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
-  auto compiled = std::make_shared<Timeline>();
-  compiled->window = {start, end};
-  compiled->segments = compile_segments(calendar, start, end);
-  return {std::move(compiled), calendar};
+  SegmentList segments = compile_segments(calendar, start, end);
+  return {std::make_shared<const Timeline>(make_timeline({}, {start, end}, std::move(segments))),
+          calendar};
 }
 
 size_t locate_segment(const Timeline& timeline, Instant t) {
-  if (!contains(timeline.window, t)) fail(FailureKind::value, messages::kTimestampOutside);
-  const size_t position = first_segment_ending_after(timeline.segments, t);
+  if (!contains(timeline.window, t)) [[unlikely]]
+    fail(FailureKind::value, messages::kTimestampOutside);
+  const size_t position = first_ending_after(timeline.lookup, timeline.segments, t);
   // A gap-free list always holds t; the check guards against a list that is not.
   if (position == timeline.segments.size() || t < timeline.segments[position].window.start) {
     fail(FailureKind::value, messages::kTimestampOutside);

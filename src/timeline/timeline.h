@@ -10,6 +10,7 @@
 
 #include "calendar/calendar.h"
 #include "results/records.h"
+#include "timeline/lookup.h"
 
 namespace marvek {
 
@@ -17,6 +18,7 @@ struct Timeline {
   Calendar calendar;
   SegmentList segments;
   Window window;
+  TimelineLookup lookup;  // derived from segments and window by make_timeline
 };
 
 // ValueError "End must be greater than or equal to start." before anything is copied.
@@ -34,6 +36,10 @@ struct SharedTimeline {
 // As compile_timeline, sharing the state instead of copying it.
 SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start, Instant end);
 
+// A timeline from its parts (the segments compiled over `window`), with its lookup arrays; the
+// one way timelines are put together, also when one is restored from stored parts.
+Timeline make_timeline(Calendar calendar, Window window, SegmentList segments);
+
 // Position of the segment holding t (a boundary belongs to the later segment); ValueError
 // "Timestamp is outside the compiled timeline." outside [window.start, window.end).
 size_t locate_segment(const Timeline& timeline, Instant t);
@@ -49,8 +55,7 @@ std::span<const Segment> segments_meeting(const Timeline& timeline, Instant star
 int32_t timeline_capacity_at(const Timeline& timeline, Instant t);
 
 // The capacities at many instants, in order; the first instant outside the window fails as
-// timeline_capacity_at does. Bisects a compact, branch-free copy of the segment ends, which
-// pays off from a few hundred instants on.
+// timeline_capacity_at does.
 std::vector<int32_t> timeline_capacities_at(const Timeline& timeline,
                                             const std::vector<Instant>& instants);
 

@@ -1,0 +1,275 @@
+#include "calendar/index.h"
+
+#include <algorithm>
+#include <mutex>
+#include <queue>
+#include <tuple>
+
+namespace marvek {
+
+namespace {
+
+constexpr int64_t kNanosPerDay = kSecondsPerDay * kNanosPerSecond;
+
+int64_t nanos_of_day(TimeOfDay time) {
+  return int64_t{time.seconds} * kNanosPerSecond + time.nanos;
+}
+
+// A span of time of day [start, end) in nanoseconds since midnight.
+struct DaySpan {
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+// The parts of each weekday that the rules cover: a rule holds on its own day from its start,
+// to its end or (over midnight) to midnight, and an over-midnight rule also holds on the next
+// weekday from midnight to its end.
+std::array<std::vector<DaySpan>, 7> rule_spans(const std::vector<WeeklyRule>& rules) {
+  std::array<std::vector<DaySpan>, 7> days;
+  for (const WeeklyRule& rule : rules) {
+    const int64_t start = nanos_of_day(rule.start);
+    const int64_t end = nanos_of_day(rule.end);
+    if (!runs_past_midnight(rule)) {
+      days[rule.day].push_back({start, end});
+      continue;
+    }
+    days[rule.day].push_back({start, kNanosPerDay});
+    if (end > 0) days[(rule.day + 1) % 7].push_back({0, end});
+  }
+  return days;
+}
+
+std::vector<Window> normalized(std::vector<Window> windows) {
+  std::erase_if(windows, [](const Window& w) { return is_empty(w); });
+  std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) {
+    return std::tie(a.start, a.end) < std::tie(b.start, b.end);
+  });
+  size_t kept = 0;
+  for (const Window& window : windows) {
+    if (kept > 0 && window.start <= windows[kept - 1].end) {
+      windows[kept - 1].end = max(windows[kept - 1].end, window.end);
+    } else {
+      windows[kept++] = window;
+    }
+  }
+  windows.resize(kept);
+  return windows;
+}
+
+std::vector<Window> dated(const std::vector<Window>& windows, const std::vector<Entry>& entries,
+                          uint8_t kind) {
+  std::vector<Window> all(windows);
+  for (const Entry& entry : entries) {
+    if (entry.kind == kind) all.push_back(entry.window);
+  }
+  return normalized(std::move(all));
+}
+
+struct RankedWindow {
+  Window window;
+  int32_t capacity = 0;
+};
+
+// Plain overrides first, then capacity entries: a higher rank wins where they overlap.
+std::vector<RankedWindow> ranked_overrides(const Calendar& calendar) {
+  std::vector<RankedWindow> ranked;
+  ranked.reserve(calendar.capacity_overrides.size());
+  for (const CapacityWindow& item : calendar.capacity_overrides) {
+    ranked.push_back({item.window, item.capacity});
+  }
+  for (const Entry& entry : calendar.entries) {
+    if (entry.kind == kCapacityEntry) ranked.push_back({entry.window, entry.capacity});
+  }
+  return ranked;
+}
+
+// One sort of every start and end, then one sweep: starts enter a max-heap of ranks, and a rank
+// whose window has ended leaves only when it reaches the top, the only member ever read.
+std::vector<CapacityPiece> winning_capacities(const std::vector<RankedWindow>& ranked) {
+  struct Event {
+    Instant at;
+    uint32_t rank = 0;
+    bool start = false;
+  };
+  std::vector<Event> events;
+  events.reserve(2 * ranked.size());
+  for (uint32_t rank = 0; rank < ranked.size(); ++rank) {
+    if (is_empty(ranked[rank].window)) continue;
+    events.push_back({ranked[rank].window.start, rank, true});
+    events.push_back({ranked[rank].window.end, rank, false});
+  }
+  std::sort(events.begin(), events.end(),
+            [](const Event& a, const Event& b) { return a.at < b.at; });
+
+  std::vector<CapacityPiece> pieces;
+  std::priority_queue<uint32_t> active;
+  for (size_t i = 0; i < events.size();) {
+    const Instant t = events[i].at;
+    for (; i < events.size() && events[i].at == t; ++i) {
+      if (events[i].start) active.push(events[i].rank);
+    }
+    while (!active.empty() && ranked[active.top()].window.end <= t) active.pop();
+    if (active.empty() || i == events.size()) continue;
+    const Window piece{t, events[i].at};
+    const int32_t capacity = ranked[active.top()].capacity;
+    if (!pieces.empty() && pieces.back().window.end == t && pieces.back().capacity == capacity) {
+      pieces.back().window.end = piece.end;
+    } else {
+      pieces.push_back({piece, capacity});
+    }
+  }
+  return pieces;
+}
+
+const Window& window_of(const Window& window) {
+  return window;
+}
+const Window& window_of(const CapacityPiece& piece) {
+  return piece.window;
+}
+
+template <class Item>
+std::span<const Item> meeting(const std::vector<Item>& items, const Window& range) {
+  const auto first = std::partition_point(items.begin(), items.end(), [&](const Item& item) {
+    return window_of(item).end <= range.start;
+  });
+  const auto last = std::partition_point(
+      first, items.end(), [&](const Item& item) { return window_of(item).start < range.end; });
+  return {first, last};
+}
+
+std::mutex publish_lock;
+
+}  // namespace
+
+CalendarIndex::CalendarIndex(const Calendar& calendar)
+    : default_capacity_(calendar.default_capacity),
+      open_(dated(calendar.open_windows, calendar.entries, kOpenEntry)),
+      closed_(dated(calendar.closed_windows, calendar.entries, kClosedEntry)),
+      capacity_(winning_capacities(ranked_overrides(calendar))) {
+  const auto open = rule_spans(calendar.open_rules);
+  const auto breaks = rule_spans(calendar.break_rules);
+  for (uint8_t day = 0; day < 7; ++day) {
+    day_first_[day] = static_cast<uint32_t>(rule_starts_.size());
+    std::vector<int64_t> cuts{0};
+    for (const auto* spans : {&open[day], &breaks[day]}) {
+      for (const DaySpan& span : *spans) {
+        cuts.push_back(span.start);
+        if (span.end < kNanosPerDay) cuts.push_back(span.end);
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const auto covers = [](const std::vector<DaySpan>& spans, int64_t at) {
+      return std::any_of(spans.begin(), spans.end(),
+                         [at](const DaySpan& span) { return span.start <= at && at < span.end; });
+    };
+    for (const int64_t cut : cuts) {
+      const uint8_t bits =
+          (covers(open[day], cut) ? kOpen : 0) | (covers(breaks[day], cut) ? kBreak : 0);
+      if (rule_starts_.size() > day_first_[day] && rule_bits_.back() == bits) continue;
+      rule_starts_.push_back(cut);
+      rule_bits_.push_back(bits);
+    }
+  }
+  day_first_[7] = static_cast<uint32_t>(rule_starts_.size());
+}
+
+uint8_t CalendarIndex::rule_bits(uint8_t weekday, TimeOfDay time) const {
+  const int64_t at = nanos_of_day(time);
+  const int64_t* first = rule_starts_.data() + day_first_[weekday];
+  const int64_t* last = rule_starts_.data() + day_first_[weekday + 1];
+  // The day's first piece starts at midnight, so some piece always holds `at`.
+  size_t count = 0;
+  if (last - first <= 16) {
+    for (const int64_t* p = first; p != last; ++p) count += *p <= at;
+  } else {
+    count = static_cast<size_t>(std::upper_bound(first, last, at) - first);
+  }
+  return rule_bits_[day_first_[weekday] + count - 1];
+}
+
+bool CalendarIndex::holds(const std::vector<Window>& windows, Instant t) {
+  const auto after = std::partition_point(windows.begin(), windows.end(),
+                                          [t](const Window& w) { return w.start <= t; });
+  return after != windows.begin() && t < std::prev(after)->end;
+}
+
+const CapacityPiece* CalendarIndex::capacity_piece_at(Instant t) const {
+  const auto after =
+      std::partition_point(capacity_.begin(), capacity_.end(),
+                           [t](const CapacityPiece& p) { return p.window.start <= t; });
+  if (after == capacity_.begin() || !(t < std::prev(after)->window.end)) return nullptr;
+  return &*std::prev(after);
+}
+
+int32_t CalendarIndex::capacity_at(Instant t) const {
+  const uint8_t bits = rule_bits(day_of_week(instant_date(t)), instant_time(t));
+  if (!(bits & kOpen) && !dated_open(t)) return 0;
+  if ((bits & kBreak) || dated_closed(t)) return 0;
+  const CapacityPiece* piece = capacity_piece_at(t);
+  return piece != nullptr ? piece->capacity : default_capacity_;
+}
+
+std::span<const Window> CalendarIndex::open_windows_meeting(const Window& range) const {
+  return meeting(open_, range);
+}
+
+std::span<const Window> CalendarIndex::closed_windows_meeting(const Window& range) const {
+  return meeting(closed_, range);
+}
+
+std::span<const CapacityPiece> CalendarIndex::capacity_pieces_meeting(const Window& range) const {
+  return meeting(capacity_, range);
+}
+
+const CalendarIndex& build_calendar_index(const Calendar& calendar) {
+  return calendar.index.publish(std::make_shared<const CalendarIndex>(calendar));
+}
+
+// IndexSlot
+
+IndexSlot::IndexSlot(const IndexSlot& other) : owner_(other.shared()), ready_(owner_.get()) {}
+
+IndexSlot::IndexSlot(IndexSlot&& other) noexcept
+    : owner_(std::move(other.owner_)), ready_(owner_.get()) {
+  other.ready_.store(nullptr, std::memory_order_relaxed);
+}
+
+IndexSlot& IndexSlot::operator=(const IndexSlot& other) {
+  if (this != &other) {
+    owner_ = other.shared();
+    ready_.store(owner_.get(), std::memory_order_release);
+  }
+  return *this;
+}
+
+IndexSlot& IndexSlot::operator=(IndexSlot&& other) noexcept {
+  if (this != &other) {
+    owner_ = std::move(other.owner_);
+    ready_.store(owner_.get(), std::memory_order_release);
+    other.ready_.store(nullptr, std::memory_order_relaxed);
+  }
+  return *this;
+}
+
+std::shared_ptr<const CalendarIndex> IndexSlot::shared() const {
+  const std::lock_guard<std::mutex> lock(publish_lock);
+  return owner_;
+}
+
+const CalendarIndex& IndexSlot::publish(std::shared_ptr<const CalendarIndex> built) const {
+  const std::lock_guard<std::mutex> lock(publish_lock);
+  if (owner_ == nullptr) {
+    owner_ = std::move(built);
+    ready_.store(owner_.get(), std::memory_order_release);
+  }
+  return *owner_;
+}
+
+void IndexSlot::reset() noexcept {
+  owner_.reset();
+  ready_.store(nullptr, std::memory_order_relaxed);
+}
+
+}  // namespace marvek

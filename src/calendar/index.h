@@ -1,0 +1,89 @@
+// The derived index of a plain calendar: the same state as its lists, arranged so that a point
+// question costs a few bisections whatever the lists' lengths, and a range question can skip
+// the dated items outside its range.
+//
+// - Weekly rules by weekday: for each weekday, the time of day cut into pieces, each marked with
+//   whether an open rule and whether a break rule holds there (an over-midnight rule holds from
+//   its start to midnight on its day and from midnight to its end on the next weekday).
+// - Dated open time: the open windows and the entries of kind Open, normalized (empty ones
+//   dropped, overlapping and touching ones merged), sorted by start. Dated closed time likewise
+//   from the closed windows and the entries of kind Closed.
+// - Capacity pieces: where any capacity override or entry of kind Capacity holds, sorted disjoint
+//   pieces carrying the capacity that wins there: the latest plain override in stored order, and
+//   above every plain override the latest capacity entry. Neighbouring pieces that touch never
+//   share a capacity.
+// Entry kinds above 2 take no part. The lists stay the calendar's truth: the index is derived
+// from them, never shown, and answers exactly as walking them would.
+//
+// Example: Monday to Friday 09:00-17:00 with 10 000 holidays answers capacity_at with one
+//          lookup in Monday's 3 rule pieces and one bisection of the merged holidays.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "calendar/calendar.h"
+
+namespace marvek {
+
+struct CapacityPiece {
+  Window window;  // never empty
+  int32_t capacity = 0;
+};
+
+class CalendarIndex {
+ public:
+  // From the lists of a plain calendar (components are not looked at).
+  explicit CalendarIndex(const Calendar& calendar);
+
+  // Whether an open rule / a break rule holds at `time` on a day of weekday `weekday`, exactly as
+  // rule_contains of any rule in the list would say.
+  bool rule_open(uint8_t weekday, TimeOfDay time) const { return rule_bits(weekday, time) & kOpen; }
+  bool rule_break(uint8_t weekday, TimeOfDay time) const {
+    return rule_bits(weekday, time) & kBreak;
+  }
+  // Whether an open window or open entry / a closed window or closed entry contains t.
+  bool dated_open(Instant t) const { return holds(open_, t); }
+  bool dated_closed(Instant t) const { return holds(closed_, t); }
+  // The capacity piece holding t, or nullptr where no override or capacity entry holds.
+  const CapacityPiece* capacity_piece_at(Instant t) const;
+
+  // The capacity at t: 0 unless open (open rule, open window or open entry), 0 when closed
+  // (break rule, closed window or closed entry), else the winning capacity or the default.
+  int32_t capacity_at(Instant t) const;
+
+  // Normalized dated open / closed time and the capacity pieces that overlap [range.start,
+  // range.end), unclipped, in order.
+  std::span<const Window> open_windows_meeting(const Window& range) const;
+  std::span<const Window> closed_windows_meeting(const Window& range) const;
+  std::span<const CapacityPiece> capacity_pieces_meeting(const Window& range) const;
+
+ private:
+  static constexpr uint8_t kOpen = 1;
+  static constexpr uint8_t kBreak = 2;
+
+  uint8_t rule_bits(uint8_t weekday, TimeOfDay time) const;
+  static bool holds(const std::vector<Window>& windows, Instant t);
+
+  int32_t default_capacity_ = 1;
+  // Weekday w's pieces are rule_starts_[day_first_[w] .. day_first_[w + 1]): piece i runs from
+  // rule_starts_[i] (nanoseconds since midnight; the first is 0) to the next start or midnight.
+  std::array<uint32_t, 8> day_first_{};
+  std::vector<int64_t> rule_starts_;
+  std::vector<uint8_t> rule_bits_;
+  std::vector<Window> open_;
+  std::vector<Window> closed_;
+  std::vector<CapacityPiece> capacity_;
+};
+
+// The index of a plain calendar, built on the first call after an edit and kept in the
+// calendar's slot (calendar/index_slot.h) until the next edit.
+const CalendarIndex& build_calendar_index(const Calendar& calendar);
+inline const CalendarIndex& calendar_index(const Calendar& calendar) {
+  if (const CalendarIndex* ready = calendar.index.get()) return *ready;
+  return build_calendar_index(calendar);
+}
+
+}  // namespace marvek
