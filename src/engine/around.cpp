@@ -39,10 +39,13 @@ Side before(const Calendar& calendar, Instant t, const Window& window) {
   bool first = true;
   Instant known_from = t;
   Duration reach = kFirstReach;
+  const BufferLease buffers;
+  PieceScratch& scratch = buffers->scratch;
+  SegmentList& segments = buffers->segments;
   while (window.start < known_from) {
     const std::optional<Instant> stepped = checked_sub(known_from, reach);
     const Instant from = stepped ? max(*stepped, window.start) : window.start;
-    const SegmentList segments = compile_segments(calendar, from, known_from);
+    compile_piece(calendar, {from, known_from}, scratch, segments);
     for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) {
       if (first) {
         side.capacity = segment->capacity;

@@ -1,5 +1,9 @@
 #include "engine/stream.h"
 
+#include <algorithm>
+#include <tuple>
+
+#include "calendar/index.h"
 #include "engine/segments.h"
 
 namespace marvek {
@@ -9,22 +13,156 @@ constexpr Duration kFirstPiece{kSecondsPerDay, 0};
 // Pieces stop growing here, so a long search holds at most this much of its range at once.
 constexpr Duration kLongestPiece{1024 * kSecondsPerDay, 0};
 
+void append_clipped(const Window& window, const Window& range, std::vector<Window>& out) {
+  if (const auto clipped = intersect(window, range)) out.push_back(*clipped);
+}
+
+// The occurrences of the rules from the day before the range's first date through its last,
+// clipped to the range; each rule steps a week at a time from its first weekday.
+void append_occurrences(const std::vector<WeeklyRule>& rules, const Window& range,
+                        std::vector<Window>& out) {
+  if (rules.empty()) return;
+  const Date start_date = instant_date(range.start);
+  const Date first = has_previous_day(start_date) ? Date{start_date.days - 1} : start_date;
+  const Date last = instant_date(range.end);
+  for (const WeeklyRule& rule : rules) {
+    const int64_t offset = floor_mod(int64_t{rule.day} - day_of_week(first), 7);
+    for (Date date{first.days + offset}; date <= last; date.days += 7) {
+      append_clipped(rule_window(rule, date), range, out);
+    }
+  }
+}
+
+// Sorts and merges overlapping and touching windows in place (all are non-empty).
+void normalize_in_place(std::vector<Window>& windows) {
+  std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) {
+    return std::tie(a.start, a.end) < std::tie(b.start, b.end);
+  });
+  size_t kept = 0;
+  for (const Window& window : windows) {
+    if (kept > 0 && window.start <= windows[kept - 1].end) {
+      windows[kept - 1].end = max(windows[kept - 1].end, window.end);
+    } else {
+      windows[kept++] = window;
+    }
+  }
+  windows.resize(kept);
+}
+
+// Open minus closed, both normalized; the closed cursor only moves forward.
+void subtract(const std::vector<Window>& open, const std::vector<Window>& closed,
+              std::vector<Window>& out) {
+  out.clear();
+  size_t first_closed = 0;
+  for (const Window& window : open) {
+    while (first_closed < closed.size() && closed[first_closed].end <= window.start) {
+      ++first_closed;
+    }
+    Instant cursor = window.start;
+    for (size_t i = first_closed; i < closed.size() && closed[i].start < window.end; ++i) {
+      if (cursor < closed[i].start) out.push_back({cursor, closed[i].start});
+      cursor = max(cursor, closed[i].end);
+    }
+    if (cursor < window.end) out.push_back({cursor, window.end});
+  }
+}
+
+// Available time from the rules and the dated windows meeting the range; inside it the winning
+// capacity piece decides, else the default; outside it the capacity is 0.
+void compile_plain_piece(const Calendar& calendar, const Window& range, PieceScratch& scratch,
+                         SegmentList& out) {
+  const CalendarIndex& index = calendar_index(calendar);
+  scratch.open.clear();
+  append_occurrences(calendar.open_rules, range, scratch.open);
+  for (const Window& window : index.open_windows_meeting(range)) {
+    append_clipped(window, range, scratch.open);
+  }
+  normalize_in_place(scratch.open);
+  scratch.closed.clear();
+  append_occurrences(calendar.break_rules, range, scratch.closed);
+  for (const Window& window : index.closed_windows_meeting(range)) {
+    append_clipped(window, range, scratch.closed);
+  }
+  normalize_in_place(scratch.closed);
+  subtract(scratch.open, scratch.closed, scratch.available);
+
+  const std::span<const CapacityPiece> pieces = index.capacity_pieces_meeting(range);
+  size_t p = 0;
+  Instant cursor = range.start;
+  for (const Window& available : scratch.available) {
+    if (cursor < available.start) append_piece(out, {cursor, available.start}, 0);
+    Instant x = available.start;
+    while (x < available.end) {
+      while (p < pieces.size() && pieces[p].window.end <= x) ++p;
+      Instant y = available.end;
+      int32_t capacity = calendar.default_capacity;
+      if (p < pieces.size() && pieces[p].window.start <= x) {
+        capacity = pieces[p].capacity;
+        y = min(y, pieces[p].window.end);
+      } else if (p < pieces.size()) {
+        y = min(y, pieces[p].window.start);
+      }
+      append_piece(out, {x, y}, capacity);
+      x = y;
+    }
+    cursor = available.end;
+  }
+  if (cursor < range.end) append_piece(out, {cursor, range.end}, 0);
+}
+
 }  // namespace
+
+void compile_piece(const Calendar& calendar, const Window& range, PieceScratch& scratch,
+                   SegmentList& out) {
+  if (is_composite(calendar)) {
+    out = compile_segments(calendar, range.start, range.end);
+    return;
+  }
+  out.clear();
+  compile_plain_piece(calendar, range, scratch, out);
+}
+
+namespace {
+
+// A few leases are out at once at most (a stream per side of an instant); the pool keeps no more
+// buffers than were ever out together.
+std::vector<std::unique_ptr<StreamBuffers>>& buffer_pool() {
+  thread_local std::vector<std::unique_ptr<StreamBuffers>> pool;
+  return pool;
+}
+
+}  // namespace
+
+BufferLease::BufferLease() {
+  auto& pool = buffer_pool();
+  if (pool.empty()) {
+    buffers_ = std::make_unique<StreamBuffers>();
+  } else {
+    buffers_ = std::move(pool.back());
+    pool.pop_back();
+  }
+}
+
+BufferLease::~BufferLease() {
+  buffers_->segments.clear();
+  buffer_pool().push_back(std::move(buffers_));
+}
 
 SegmentStream::SegmentStream(const Calendar& calendar, Instant from, Instant to)
     : calendar_(calendar), compiled_to_(from), to_(to), piece_(kFirstPiece) {}
 
 const Segment* SegmentStream::next() {
-  while (position_ == segments_.size()) {
+  SegmentList& segments = buffers_->segments;
+  while (position_ == segments.size()) {
     if (!(compiled_to_ < to_)) return nullptr;
     const std::optional<Instant> stepped = checked_add(compiled_to_, piece_);
     const Instant piece_end = stepped ? min(*stepped, to_) : to_;
-    segments_ = compile_segments(calendar_, compiled_to_, piece_end);
+    compile_piece(calendar_, {compiled_to_, piece_end}, buffers_->scratch, segments);
     position_ = 0;
     compiled_to_ = piece_end;
     if (piece_ < kLongestPiece) piece_ = piece_ + piece_;
   }
-  return &segments_[position_++];
+  return &segments[position_++];
 }
 
 }  // namespace marvek

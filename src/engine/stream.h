@@ -4,14 +4,55 @@
 // few pieces. Pieces are not merged where they meet: two consecutive segments may share a
 // capacity there, which no reader of a stream may take for a transition.
 //
+// A piece of a plain calendar is compiled from its derived index (calendar/index.h): only the
+// dated windows and capacity pieces that meet the piece are read, into scratch lists that are
+// reused from piece to piece and, through a per-thread pool, from one search to the next. The
+// segments are exactly those of compile_segments.
+//
 // Example: SegmentStream stream(calendar, Monday 00:00, Monday 00:00 + 30 days) compiles
 //          [Mon, Tue), then [Tue, Thu), [Thu, next Mon), ... as next() runs out of segments.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "calendar/calendar.h"
 #include "results/records.h"
 
 namespace marvek {
+
+// Working lists of one piece compilation, kept between pieces so that their memory is reused.
+struct PieceScratch {
+  std::vector<Window> open;
+  std::vector<Window> closed;
+  std::vector<Window> available;
+};
+
+// compile_segments of [range.start, range.end) (non-empty) into `out`, reading a plain calendar
+// through its index.
+void compile_piece(const Calendar& calendar, const Window& range, PieceScratch& scratch,
+                   SegmentList& out);
+
+// The working lists of one stream: its scratch and the segments of its current piece.
+struct StreamBuffers {
+  PieceScratch scratch;
+  SegmentList segments;
+};
+
+// Buffers taken from the calling thread's pool and given back, emptied but with their memory
+// kept, when the lease ends; streams inside streams each get their own.
+class BufferLease {
+ public:
+  BufferLease();
+  ~BufferLease();
+  BufferLease(const BufferLease&) = delete;
+  BufferLease& operator=(const BufferLease&) = delete;
+  StreamBuffers& operator*() const { return *buffers_; }
+  StreamBuffers* operator->() const { return buffers_.get(); }
+
+ private:
+  std::unique_ptr<StreamBuffers> buffers_;
+};
 
 class SegmentStream {
  public:
@@ -26,7 +67,7 @@ class SegmentStream {
   Instant compiled_to_;
   Instant to_;
   Duration piece_;
-  SegmentList segments_;
+  BufferLease buffers_;
   size_t position_ = 0;
 };
 

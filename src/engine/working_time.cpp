@@ -149,7 +149,11 @@ Trace trace_work_duration(const Calendar& calendar, Instant start, Duration dura
 }
 
 Duration working_duration_between(const Calendar& calendar, Instant start, Instant end) {
-  return working_duration(compile_segments(calendar, start, end));
+  if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
+  if (start == end) return {};
+  const BufferLease buffers;
+  compile_piece(calendar, {start, end}, buffers->scratch, buffers->segments);
+  return working_duration(buffers->segments);
 }
 
 }  // namespace marvek

@@ -54,7 +54,7 @@ Instant add_work_duration(const Calendar& calendar, Instant start, Duration dura
 Trace trace_work_duration(const Calendar& calendar, Instant start, Duration duration,
                           std::optional<Instant> search_until);
 
-// Compiles [start, end) in one piece.
+// Compiles [start, end) in one piece (through the calendar's index, into pooled buffers).
 Duration working_duration_between(const Calendar& calendar, Instant start, Instant end);
 
 }  // namespace marvek

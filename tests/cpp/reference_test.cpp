@@ -4,6 +4,8 @@
 #include "engine/around.h"
 #include "engine/listings.h"
 #include "engine/point.h"
+#include "engine/segments.h"
+#include "engine/stream.h"
 #include "engine/working_time.h"
 #include "engine_fixtures.h"
 #include "reference_engine.h"
@@ -57,6 +59,22 @@ TEST(Reference, ForwardSearchesWalkToTheChunkedAnswer) {
     const Window window{start, until};
     EXPECT_EQ(window_has_capacity(calendar, window, minimum),
               reference::window_has_capacity(calendar, window, minimum));
+  }
+}
+
+TEST(Reference, PiecesCompileAsTheWholeSweep) {
+  PieceScratch scratch;
+  SegmentList pieces;
+  for (uint32_t seed = 0; seed < 500; ++seed) {
+    CalendarGenerator gen(seed);
+    const Calendar calendar = gen.any();
+    SCOPED_TRACE(seed);
+    for (int i = 0; i < 4; ++i) {
+      const Window range = gen.range();
+      if (is_empty(range)) continue;
+      compile_piece(calendar, range, scratch, pieces);
+      EXPECT_EQ(pieces, compile_segments(calendar, range.start, range.end));
+    }
   }
 }
 
