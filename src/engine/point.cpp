@@ -51,32 +51,6 @@ int32_t walked_capacity_at(const Calendar& calendar, Instant t) {
   return capacity;
 }
 
-// Occurrences placed on the day before t's date and on t's date, the only two that can hold t.
-void append_rule_matches(const std::vector<WeeklyRule>& rules, uint8_t kind, Instant t,
-                         std::vector<WindowMatch>& out) {
-  const Date date = instant_date(t);
-  const Date first = has_previous_day(date) ? Date{date.days - 1} : date;
-  for (Date day = first; day <= date; ++day.days) {
-    const uint8_t weekday = day_of_week(day);
-    for (const WeeklyRule& rule : rules) {
-      if (rule.day != weekday) continue;
-      const Window occurrence = rule_window(rule, day);
-      if (contains(occurrence, t)) out.push_back({kind, occurrence, std::nullopt});
-    }
-  }
-}
-
-WindowMatch entry_match(const Entry& entry) {
-  switch (entry.kind) {
-    case kOpenEntry:
-      return {kOpenWindowMatch, entry.window, std::nullopt};
-    case kCapacityEntry:
-      return {kCapacityOverrideMatch, entry.window, entry.capacity};
-    default:
-      return {kClosedWindowMatch, entry.window, std::nullopt};
-  }
-}
-
 void append_matches(const Calendar& calendar, Instant t, std::vector<WindowMatch>& out) {
   for (const Calendar& component : calendar.components) append_matches(component, t, out);
   if (is_composite(calendar)) return;
@@ -114,6 +88,32 @@ int32_t capacity_from(const Calendar& calendar, Instant t) {
 }
 
 }  // namespace
+
+// Occurrences placed on the day before t's date and on t's date, the only two that can hold t.
+void append_rule_matches(const std::vector<WeeklyRule>& rules, uint8_t kind, Instant t,
+                         std::vector<WindowMatch>& out) {
+  const Date date = instant_date(t);
+  const Date first = has_previous_day(date) ? Date{date.days - 1} : date;
+  for (Date day = first; day <= date; ++day.days) {
+    const uint8_t weekday = day_of_week(day);
+    for (const WeeklyRule& rule : rules) {
+      if (rule.day != weekday) continue;
+      const Window occurrence = rule_window(rule, day);
+      if (contains(occurrence, t)) out.push_back({kind, occurrence, std::nullopt});
+    }
+  }
+}
+
+WindowMatch entry_match(const Entry& entry) {
+  switch (entry.kind) {
+    case kOpenEntry:
+      return {kOpenWindowMatch, entry.window, std::nullopt};
+    case kCapacityEntry:
+      return {kCapacityOverrideMatch, entry.window, entry.capacity};
+    default:
+      return {kClosedWindowMatch, entry.window, std::nullopt};
+  }
+}
 
 int32_t capacity_at(const Calendar& calendar, Instant t) {
   return capacity_from<false>(calendar, t);

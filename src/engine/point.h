@@ -28,6 +28,15 @@ int32_t indexed_capacity_at(const Calendar& calendar, Instant t);
 // A composite lists its components' matches in order and has none of its own.
 std::vector<WindowMatch> collect_matches(const Calendar& calendar, Instant t);
 
+// The matches of the rules' occurrences placed on the day before t's date and on t's date (the
+// only two that can hold t), in that order and in stored order within a day.
+void append_rule_matches(const std::vector<WeeklyRule>& rules, uint8_t kind, Instant t,
+                         std::vector<WindowMatch>& out);
+
+// The match an entry gives where it holds: Open -> OpenWindow, Capacity -> CapacityOverride with
+// its capacity, Closed and kinds above 2 -> ClosedWindow.
+WindowMatch entry_match(const Entry& entry);
+
 // Window forms: true for an empty window, else whether every segment of the window has at
 // least `minimum` capacity.
 bool window_has_capacity(const Calendar& calendar, const Window& window, int32_t minimum);

@@ -79,10 +79,10 @@ PyObject* analyze(PyObject* self, const Args& args) {
       return wrap(timeline_analyze_range(*timeline, t, *end));
     }
     if (const std::optional<bool> flag = try_convert(args.raw(1), to_flag)) {
-      return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t, *flag));
+      return wrap(timeline_analyze_instant(timeline.stored(), t, *flag));
     }
   }
-  return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t, matches));
+  return wrap(timeline_analyze_instant(timeline.stored(), t, matches));
 }
 
 PyObject* analyze_many(PyObject* self, const Args& args) {
@@ -90,7 +90,7 @@ PyObject* analyze_many(PyObject* self, const Args& args) {
   const std::vector<Instant> instants = args.get(0, to_instants);
   const bool matches = include_matches(args, 1);
   return to_list(instants, [&](Instant t) {
-    return wrap(timeline_analyze_instant(*timeline, timeline.stored().calendar, t, matches));
+    return wrap(timeline_analyze_instant(timeline.stored(), t, matches));
   });
 }
 
@@ -192,7 +192,7 @@ PyObject* batch_analyze(PyObject* self, const Args& args) {
   const Instant t = args.get(0, to_instant);
   const bool matches = include_matches(args, 1);
   return to_list(*timelines, [t, matches](const SharedTimeline& timeline) {
-    return wrap(timeline_analyze_instant(*timeline.compiled, timeline.calendar, t, matches));
+    return wrap(timeline_analyze_instant(timeline, t, matches));
   });
 }
 

@@ -38,7 +38,7 @@ SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant s
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
   SegmentList segments = compile_segments(calendar, start, end);
   return {std::make_shared<const Timeline>(make_timeline({}, {start, end}, std::move(segments))),
-          calendar};
+          calendar, std::make_shared<const LazyMatchIndex>()};
 }
 
 size_t locate_segment(const Timeline& timeline, Instant t) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/calendar.h"
+#include "engine/match_index.h"
 #include "results/records.h"
 #include "timeline/lookup.h"
 
@@ -30,6 +31,8 @@ Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end);
 struct SharedTimeline {
   std::shared_ptr<const Timeline> compiled;
   SharedCalendar calendar;
+  // Built on the first analysis that asks for matches, shared by every copy.
+  std::shared_ptr<const LazyMatchIndex> matches;
   operator const Timeline&() const { return *compiled; }  // NOLINT: lookups read the segments
 };
 
@@ -65,10 +68,14 @@ InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t, bo
 InstantAnalysis timeline_analyze_instant(const Timeline& timeline, const Calendar& calendar,
                                          Instant t, bool include_matches);
 
+InstantAnalysis timeline_analyze_instant(const SharedTimeline& timeline, Instant t,
+                                         bool include_matches);
+
 // What the calendar's windows_at gives at t with the default radius, with the state match read
-// from the stored segments inside the timeline and compiled only beyond its edges.
+// from the stored segments inside the timeline and compiled only beyond its edges; the other
+// matches are collect_matches, or read through `index` when one is given.
 std::vector<WindowMatch> timeline_windows_at(const Timeline& timeline, const Calendar& calendar,
-                                             Instant t);
+                                             Instant t, const MatchIndex* index = nullptr);
 RangeAnalysis timeline_analyze_range(const Timeline& timeline, Instant start, Instant end);
 
 std::vector<Window> timeline_open_windows(const Timeline& timeline, Instant start, Instant end);

@@ -38,6 +38,16 @@ InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t,
   return timeline_analyze_instant(timeline, timeline.calendar, t, include_matches);
 }
 
+InstantAnalysis timeline_analyze_instant(const SharedTimeline& timeline, Instant t,
+                                         bool include_matches) {
+  InstantAnalysis analysis = timeline_analyze_instant(*timeline.compiled, t, false);
+  if (include_matches) {
+    analysis.matches = timeline_windows_at(*timeline.compiled, timeline.calendar, t,
+                                           &timeline.matches->get(timeline.calendar));
+  }
+  return analysis;
+}
+
 InstantAnalysis timeline_analyze_instant(const Timeline& timeline, const Calendar& calendar,
                                          Instant t, bool include_matches) {
   const SegmentList& segments = timeline.segments;
@@ -57,15 +67,20 @@ InstantAnalysis timeline_analyze_instant(const Timeline& timeline, const Calenda
 // Inside the timeline every stored boundary is a change of capacity, so the segment holding t is
 // already whole there; only an end on the timeline's edge is widened on the calendar.
 std::vector<WindowMatch> timeline_windows_at(const Timeline& timeline, const Calendar& calendar,
-                                             Instant t) {
+                                             Instant t, const MatchIndex* index) {
   const Segment& segment = timeline.segments[locate_segment(timeline, t)];
   const Window search = search_window(t, std::nullopt);
   const bool start_known = segment.window.start != timeline.window.start;
   const bool end_known = segment.window.end != timeline.window.end;
   const Window current = widen_segment(calendar, segment, start_known, end_known, search);
-  std::vector<WindowMatch> matches{
-      {segment.capacity > 0 ? kAvailable : kUnavailable, current, segment.capacity}};
-  for (WindowMatch& match : collect_matches(calendar, t)) matches.push_back(match);
+  std::vector<WindowMatch> matches;
+  matches.reserve(8);
+  matches.push_back({segment.capacity > 0 ? kAvailable : kUnavailable, current, segment.capacity});
+  if (index != nullptr) {
+    index->append_matches_at(t, matches);
+  } else {
+    for (WindowMatch& match : collect_matches(calendar, t)) matches.push_back(match);
+  }
   return matches;
 }
 

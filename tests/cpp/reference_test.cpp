@@ -3,6 +3,7 @@
 
 #include "engine/around.h"
 #include "engine/listings.h"
+#include "engine/match_index.h"
 #include "engine/point.h"
 #include "engine/segments.h"
 #include "engine/stream.h"
@@ -74,6 +75,19 @@ TEST(Reference, PiecesCompileAsTheWholeSweep) {
       if (is_empty(range)) continue;
       compile_piece(calendar, range, scratch, pieces);
       EXPECT_EQ(pieces, compile_segments(calendar, range.start, range.end));
+    }
+  }
+}
+
+TEST(Reference, MatchIndexListsTheWalkedMatches) {
+  for (uint32_t seed = 0; seed < 300; ++seed) {
+    CalendarGenerator gen(seed);
+    const Calendar calendar = gen.any();
+    const MatchIndex index(calendar);
+    SCOPED_TRACE(seed);
+    for (int i = 0; i < 20; ++i) {
+      const Instant t = gen.instant();
+      EXPECT_EQ(index.matches_at(t), collect_matches(calendar, t));
     }
   }
 }
