@@ -48,6 +48,8 @@ fuzz: $(VENV)/.created
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	mkdir -p fuzz/corpus-work
 	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
+	mkdir -p fuzz/payload-corpus-work
+	build/fuzz/payload_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/payload-corpus-work fuzz/payload_corpus
 
 clean:
 	rm -rf build $(VENV)
