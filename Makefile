@@ -21,7 +21,7 @@ demo: install
 	$(PY) examples/plant_schedule.py
 
 test-deps: install
-	$(PY) -m pip install -q "pytest>=8" "hypothesis>=6"
+	$(PY) -m pip install -q "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]"
 	scripts/ensure-debian-packages.sh libgtest-dev
 
 cpp-test: test-deps
