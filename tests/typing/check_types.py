@@ -3,6 +3,9 @@
 from datetime import date, datetime, time, timedelta
 from typing import Literal, assert_type
 
+import numpy as np
+import pandas as pd
+
 import marvek
 from marvek import (
     DayOfWeek,
@@ -37,6 +40,9 @@ def editing(cal: MarvekCalendar) -> None:
     assert_type(cal.GetEntry("rush"), MarvekEntry | None)
     assert_type(cal.RemoveEntry("rush"), bool)
     assert_type(DayOfWeek.SATURDAY, Literal[6])
+    cal.Close(monday, tuesday, monday)  # type: ignore[call-overload]
+    cal.Close(date=date(2024, 12, 25))  # type: ignore[call-overload]
+    cal.Capacity(monday, 2)  # type: ignore[call-overload]
 
 
 def composing(a: MarvekCalendar, b: MarvekCalendar) -> None:
@@ -80,6 +86,11 @@ def timelines(cal: MarvekCalendar) -> None:
     assert_type(timeline.Analyze(monday, True), MarvekInstantAnalysis)
     assert_type(timeline.Analyze(monday, tuesday), MarvekTimelineAnalysis)
     assert_type(timeline.Analyze(monday).Matches, list[MarvekWindowMatch])
+    stamps = np.array(["2024-03-04T08:00", "2024-03-04T12:30"], dtype="datetime64[s]")
+    assert_type(timeline.GetCapacitiesAt(stamps), list[int])
+    assert_type(timeline.GetCapacitiesAt(pd.Series(stamps)), list[int])
+    assert_type(timeline.AnalyzeMany(pd.DatetimeIndex(stamps)), list[MarvekInstantAnalysis])
+    timeline.GetCapacitiesAt("2024-03-04")  # type: ignore[arg-type]
     batch = MarvekTimelineBatch(timeline for _ in range(2))
     assert_type(batch.Count, int)
     assert_type(batch.analyze(monday), list[MarvekInstantAnalysis])
