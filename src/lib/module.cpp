@@ -107,7 +107,7 @@ constexpr SpecFactory kClasses[kClassCount] = {
 PyObject* create_module() {
   PyObject* module = PyModule_Create(&module_definition);
   if (module == nullptr) return nullptr;
-  bool ok = init_conversions() && insert(module, "__version__", PyUnicode_FromString("0.1.2"));
+  bool ok = init_conversions() && insert(module, "__version__", PyUnicode_FromString(MARVEK_VERSION));
   for (int i = 0; ok && i < kClassCount; ++i) {
     const ClassSpec spec = kClasses[i]();
     ok = insert(module, class_name(spec.id), create_class(spec));
