@@ -5,14 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=$1
-test_packages=$2
+# The requirement list is written as shell words, quotes included, as in the Makefile.
+eval "test_packages=($2)"
 wheels=(wheelhouse/marvek-*.whl)
 [ ${#wheels[@]} -eq 1 ] || { echo "expected one wheel in wheelhouse/" >&2; exit 1; }
 venv=build/wheel-check/venv
 rm -rf "$venv"
 "$python" -m venv "$venv"
-# shellcheck disable=SC2086
-"$venv/bin/python" -m pip install -q "${wheels[0]}" mypy $test_packages
+"$venv/bin/python" -m pip install -q "${wheels[0]}" mypy "${test_packages[@]}"
 (cd "$venv" && bin/python -c '
 import sys, marvek
 assert marvek.__file__.startswith(sys.prefix), marvek.__file__

@@ -4,8 +4,9 @@
 #   scripts/test-pythons.sh "<build tool requirements>" "<test requirements>"
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_tools=$1
-test_packages=$2
+# The requirement lists are written as shell words, quotes included, as in the Makefile.
+eval "build_tools=($1)"
+eval "test_packages=($2)"
 pythons=$(scripts/find-pythons.sh)
 [ -n "$pythons" ] || { echo "no supported CPython found" >&2; exit 1; }
 tested=()
@@ -14,9 +15,7 @@ for python in $pythons; do
   venv=build/pythons/$version/venv
   echo "== CPython $version ($python)"
   [ -x "$venv/bin/python" ] || "$python" -m venv "$venv"
-  # Word splitting of the requirement lists is intended.
-  # shellcheck disable=SC2086
-  "$venv/bin/python" -m pip install -q --upgrade pip $build_tools $test_packages
+  "$venv/bin/python" -m pip install -q --upgrade pip "${build_tools[@]}" "${test_packages[@]}"
   "$venv/bin/python" -m pip install -q --no-build-isolation .
   "$venv/bin/python" -m pytest -q -p no:cacheprovider tests/python
   tested+=("$version")
