@@ -34,8 +34,8 @@ int64_t attribute_as_i64(PyObject* object, const char* name) {
 }
 
 Duration duration_from_parts(int64_t days, int64_t seconds, int64_t microseconds) {
-  const __int128 total_seconds =
-      static_cast<__int128>(days) * kSecondsPerDay + seconds + floor_div(microseconds, 1'000'000);
+  const int128 total_seconds =
+      static_cast<int128>(days) * kSecondsPerDay + seconds + floor_div(microseconds, 1'000'000);
   const int64_t nanos = floor_mod(microseconds, 1'000'000) * 1000;
   if (total_seconds > INT64_MAX || total_seconds < INT64_MIN) {
     raise(PyExc_OverflowError, messages::kDurationRange);
