@@ -18,7 +18,7 @@ size_t first_above(const std::vector<int64_t>& values, int64_t key) {
   size_t length = values.size();
   while (length > 1) {
     const size_t half = length / 2;
-    first += static_cast<size_t>(first[half - 1] <= key) * half;
+    first += first[half - 1] <= key ? half : 0;
     length -= half;
   }
   return static_cast<size_t>(first - values.data()) + (*first <= key ? 1 : 0);
