@@ -8,7 +8,7 @@ JOBS := $(shell nproc)
 
 # What building the module needs, and what its tests need, in any environment.
 BUILD_TOOLS := "scikit-build-core>=0.11" "cmake>=3.20" ninja
-TEST_PACKAGES := "pytest>=8" "hypothesis>=6"
+TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]"
 TYPING_PACKAGES := mypy "pyright[nodejs]" numpy pandas-stubs
 
 .PHONY: demo test install test-deps typing-deps cpp-test py-test typecheck test-pythons \
@@ -98,6 +98,8 @@ fuzz: $(VENV)/.created
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	mkdir -p fuzz/corpus-work
 	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
+	mkdir -p fuzz/payload-corpus-work
+	build/fuzz/payload_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/payload-corpus-work fuzz/payload_corpus
 
 # clang-format from PyPI, pinned so that every machine formats alike.
 format: $(VENV)/.created
