@@ -21,7 +21,10 @@ Conventions shared by the whole module:
   otherwise, and a compiled timeline answers only inside its window.
 * Ticks are durations counted in units of 100 nanoseconds (whole microseconds times 10).
 * Arguments of the wrong type raise ``TypeError`` naming the argument, for example
-  "argument 'start': expected a datetime without tzinfo".
+  "argument 'start': expected a datetime without tzinfo". ``pandas.NaT`` is refused with
+  ValueError "NaT cannot be read as an instant." (or "... as a date.").
+* Every object that holds a value can be pickled and copied with :mod:`copy`; a copy is
+  independent of its original.
 """
 
 from collections.abc import Iterable, Sequence
@@ -567,8 +570,8 @@ class MarvekCalendar:
     capacity 0.
 
     Editing methods change the calendar in place and return it, so calls chain
-    (``cal.AddOpenRule(1, a, b).AddHoliday(d)``); ``MarvekCalendar.Intersect(cal)`` makes an
-    independent copy. Every question compiles what it needs
+    (``cal.AddOpenRule(1, a, b).AddHoliday(d)``); :func:`copy.deepcopy` (or
+    ``MarvekCalendar.Intersect(cal)``) makes an independent copy. Every question compiles what it needs
     from the current state, so an edit is seen by the next question. Composite calendars
     (:meth:`Intersect`, :meth:`And`) are query-only.
     """
@@ -1433,12 +1436,16 @@ class MarvekTimeline:
         """
 
     def GetCapacitiesAt(self, instants: _Instants) -> list[int]:
-        """The capacity at each instant, in order. ``instants`` is a sequence of datetimes, a
-        numpy ``datetime64`` array or a pandas ``Series``/``DatetimeIndex`` of naive
-        timestamps; every element is read before any lookup.
+        """The capacity at each instant, in order, as a list.
 
-        :raises ValueError: "Timestamp is outside the compiled timeline." for the first
-            instant outside the window.
+        ``instants`` is a sequence of naive datetimes, a one-dimensional numpy ``datetime64``
+        array (units from days to nanoseconds, read at microsecond resolution, floored) or a
+        pandas ``Series``/``DatetimeIndex`` of tz-naive timestamps; arrays are read straight
+        from memory. Every element is read before any lookup.
+
+        :raises ValueError: "NaT at position N cannot be read as an instant." for a missing
+            value; "Timestamp is outside the compiled timeline." for the first instant outside
+            the window.
         """
 
     def CanWork(self, instant: datetime) -> bool:
@@ -1469,8 +1476,8 @@ class MarvekTimeline:
     def AnalyzeMany(self, instants: _Instants, includeMatches: bool = False) -> list[MarvekInstantAnalysis]:
         """Analyse each instant, in order; ``instants`` as for :meth:`GetCapacitiesAt`.
 
-        :raises ValueError: "Timestamp is outside the compiled timeline." for the first
-            instant outside the window.
+        :raises ValueError: for a NaT element, or "Timestamp is outside the compiled
+            timeline." for the first instant outside the window.
         """
 
     def AnalyzeRange(self, start: datetime, end: datetime) -> MarvekTimelineAnalysis:
