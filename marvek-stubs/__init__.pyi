@@ -179,8 +179,8 @@ class TimeWindow:
 
     It contains an instant ``t`` when ``start <= t < end``; ``start == end`` is an empty
     window that contains nothing. Windows are immutable, compare equal when both ends are
-    equal, are unhashable, and refuse ordering with ValueError "TimeWindow only supports
-    equality comparison.".
+    equal and are unhashable; ordering them raises ValueError "TimeWindow only supports
+    equality comparison."
     """
 
     def __new__(cls, start: datetime, end: datetime) -> TimeWindow:
@@ -571,9 +571,9 @@ class MarvekCalendar:
 
     Editing methods change the calendar in place and return it, so calls chain
     (``cal.AddOpenRule(1, a, b).AddHoliday(d)``); :func:`copy.deepcopy` (or
-    ``MarvekCalendar.Intersect(cal)``) makes an independent copy. Every question compiles what it needs
-    from the current state, so an edit is seen by the next question. Composite calendars
-    (:meth:`Intersect`, :meth:`And`) are query-only.
+    ``MarvekCalendar.Intersect(cal)``) makes an independent copy. Every question compiles what
+    it needs from the current state, so an edit is seen by the next question. Composite
+    calendars (:meth:`Intersect`, :meth:`And`) are query-only.
     """
 
     def __new__(cls) -> MarvekCalendar:
@@ -929,7 +929,9 @@ class MarvekCalendar:
     def GetCapacityAt(self, instant: datetime) -> int:
         """The capacity at the instant (0 when closed), evaluated without compiling."""
 
-    def GetNextOpenTime(self, start: datetime, searchUntil: datetime | None = None) -> datetime | None:
+    def GetNextOpenTime(
+        self, start: datetime, searchUntil: datetime | None = None
+    ) -> datetime | None:
         """The first instant at or after ``start`` at which work can happen: ``start`` itself
         when it is working time. ``None`` when no working time begins before ``searchUntil``
         (default ``start`` + 1830 days)."""
@@ -1000,7 +1002,9 @@ class MarvekCalendar:
         :raises ValueError: "End must be greater than or equal to start."
         """
 
-    def GetWindowsAt(self, instant: datetime, searchRadius: timedelta | None = None) -> list[MarvekWindowMatch]:
+    def GetWindowsAt(
+        self, instant: datetime, searchRadius: timedelta | None = None
+    ) -> list[MarvekWindowMatch]:
         """Everything in force at the instant: first the state match (``Available`` or
         ``Unavailable`` with the stretch around it, cut at ``searchRadius`` either way), then
         every rule occurrence, window, entry and override that contains it, whatever wins.
@@ -1008,7 +1012,9 @@ class MarvekCalendar:
         :raises ValueError: "Search radius must be positive."
         """
 
-    def GetCurrentOpenWindow(self, instant: datetime, searchRadius: timedelta | None = None) -> TimeWindow | None:
+    def GetCurrentOpenWindow(
+        self, instant: datetime, searchRadius: timedelta | None = None
+    ) -> TimeWindow | None:
         """The stretch of constant capacity containing the instant, cut at ``searchRadius``
         (default 7 days) either way; ``None`` when the instant is closed.
 
@@ -1024,7 +1030,9 @@ class MarvekCalendar:
         :raises ValueError: "Search radius must be positive."
         """
 
-    def GetNextTransitionTime(self, instant: datetime, searchRadius: timedelta | None = None) -> datetime | None:
+    def GetNextTransitionTime(
+        self, instant: datetime, searchRadius: timedelta | None = None
+    ) -> datetime | None:
         """The first capacity change strictly after the instant and before
         ``instant + searchRadius`` (default 7 days), or ``None``.
 
@@ -1270,7 +1278,9 @@ class MarvekPointQuery:
         :raises ValueError: "Search radius must be positive."
         """
 
-    def GetCurrentUnavailableWindow(self, searchRadius: timedelta | None = None) -> TimeWindow | None:
+    def GetCurrentUnavailableWindow(
+        self, searchRadius: timedelta | None = None
+    ) -> TimeWindow | None:
         """The closed stretch around the bound instant, or ``None``.
 
         :raises ValueError: "Search radius must be positive."
@@ -1346,8 +1356,10 @@ class MarvekPointQuery:
 class MarvekRangeQuery:
     """Questions about one range (:meth:`MarvekCalendar.Between`), answered from a snapshot of
     the calendar taken when the handle was made. Each method answers as the calendar method
-    of the same name with the bound range ``[start, end)`` filled in; methods that need
-    ``start <= end`` raise ValueError "End must be greater than or equal to start."."""
+    of the same name with the bound range ``[start, end)`` filled in. The order of the bound
+    instants is checked by the methods that need it: with ``end`` before ``start`` they raise
+    ValueError "End must be greater than or equal to start.", while :meth:`FindFirstSlot`
+    returns ``None``."""
 
     def GetOpenWindows(self) -> list[TimeWindow]:
         """The maximal runs of working time in the bound range."""
@@ -1455,7 +1467,9 @@ class MarvekTimeline:
         """
 
     @overload
-    def Analyze(self, instant: datetime, second: datetime, includeMatches: bool = False) -> MarvekTimelineAnalysis:
+    def Analyze(
+        self, instant: datetime, second: datetime, includeMatches: bool = False
+    ) -> MarvekTimelineAnalysis:
         """Analyse the range ``[instant, second)`` when ``second`` is a datetime, as
         :meth:`AnalyzeRange` does.
 
@@ -1473,7 +1487,9 @@ class MarvekTimeline:
         :raises ValueError: "Timestamp is outside the compiled timeline."
         """
 
-    def AnalyzeMany(self, instants: _Instants, includeMatches: bool = False) -> list[MarvekInstantAnalysis]:
+    def AnalyzeMany(
+        self, instants: _Instants, includeMatches: bool = False
+    ) -> list[MarvekInstantAnalysis]:
         """Analyse each instant, in order; ``instants`` as for :meth:`GetCapacitiesAt`.
 
         :raises ValueError: for a NaT element, or "Timestamp is outside the compiled
@@ -1592,7 +1608,9 @@ class MarvekTimelineBatch:
             window does not hold the instant.
         """
 
-    def Analyze(self, instant: datetime, includeMatches: bool = False) -> list[MarvekInstantAnalysis]:
+    def Analyze(
+        self, instant: datetime, includeMatches: bool = False
+    ) -> list[MarvekInstantAnalysis]:
         """The instant analysis in each timeline, in batch order (see
         :meth:`MarvekTimeline.Analyze`).
 
