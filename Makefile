@@ -5,8 +5,11 @@ PY := $(VENV)/bin/python
 CMAKE := $(VENV)/bin/cmake
 CMAKE_CONFIGURE := $(CMAKE) -G Ninja -DCMAKE_MAKE_PROGRAM=$(CURDIR)/$(VENV)/bin/ninja
 JOBS := $(shell nproc)
+# What the examples (run by the tests and drawn by the docs) and the docs build need.
+EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta
+DOCS_DEPS := "sphinx>=8" "myst-parser>=4" furo
 
-.PHONY: demo test install test-deps cpp-test py-test bench fuzz clean
+.PHONY: demo test install test-deps cpp-test py-test bench fuzz docs clean
 
 $(VENV)/.created:
 	$(PYTHON) -m venv $(VENV)
@@ -18,10 +21,12 @@ install: $(VENV)/.created
 	$(PY) -m pip install -q --no-build-isolation .
 
 demo: install
-	$(PY) examples/plant_schedule.py
+	$(PY) -m pip install -q matplotlib
+	$(PY) examples/plant_schedule.py --picture build/plan.png
 
 test-deps: install
 	$(PY) -m pip install -q "pytest>=8" "hypothesis>=6"
+	$(PY) -m pip install -q $(EXAMPLE_DEPS)
 	scripts/ensure-debian-packages.sh libgtest-dev
 
 cpp-test: test-deps
@@ -48,6 +53,12 @@ fuzz: $(VENV)/.created
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	mkdir -p fuzz/corpus-work
 	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
+
+# The documentation site, with its pictures drawn from real runs while it builds.
+docs: install
+	$(PY) -m pip install -q $(EXAMPLE_DEPS) $(DOCS_DEPS)
+	$(PY) -m sphinx -W --keep-going -q -b html docs build/docs/html
+	@echo "The documentation is in build/docs/html/index.html"
 
 clean:
 	rm -rf build $(VENV)
