@@ -15,12 +15,17 @@ release = version = "0.1.2"
 extensions = ["myst_parser", "stub_reference", "figures"]
 
 # The reference is read from the type stubs, the one source of the editor's hover text too.
-stub_reference_path = ROOT / "stubs" / "marvek.pyi"
+stub_reference_path = str(ROOT / "stubs" / "marvek.pyi")
 
 myst_enable_extensions = ["colon_fence", "deflist"]
 myst_heading_anchors = 3
-source_suffix = {".md": "markdown"}
+source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
+default_role = "py:obj"
 exclude_patterns = ["_build"]
+# The Dask how-to shows examples/dask_scale_out.py; a tree without that script leaves the page out.
+if not (ROOT / "examples" / "dask_scale_out.py").exists():
+    exclude_patterns.append("howto/dask.md")
+    suppress_warnings = ["toc.excluded"]
 templates_path = []
 
 html_theme = "furo"

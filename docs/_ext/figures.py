@@ -1,7 +1,8 @@
 """Pictures drawn from real runs of marvek each time the documentation builds.
 
 When the builder starts, every function below asks the installed module its questions and draws
-the answers with matplotlib into `_generated/` beside the pages, which include them from there.
+the answers with matplotlib into `_generated/` beside the pages, which include them from there;
+the how-to scripts run too, and the pages show what they printed.
 The performance figure runs the library comparison of bench/python/cases_yardsticks.py on a
 small workload and writes, beside the plot, a note of the machine and versions it ran on.
 """
@@ -10,6 +11,7 @@ import importlib.util
 from importlib import metadata
 import os
 import platform
+import subprocess
 import sys
 from datetime import date, datetime, time, timedelta
 from pathlib import Path
@@ -167,10 +169,19 @@ def draw_benchmark(folder: Path) -> None:
         f" Measured while this site was built, on: {machine_description()}.\n")
 
 
+def run_examples(folder: Path) -> None:
+    """What the how-to scripts print, from a run on the installed module."""
+    for script, arguments in (("plant_schedule.py", []), ("sla_clock.py", ["--rows", "2000"]),
+                              ("json_from_users.py", [])):
+        done = subprocess.run([sys.executable, str(ROOT / "examples" / script), *arguments],
+                              capture_output=True, text=True, check=True, timeout=300)
+        (folder / script).with_suffix(".out").write_text(done.stdout)
+
+
 def draw_all(app: Sphinx) -> None:
     folder = Path(app.srcdir) / "_generated"
     folder.mkdir(exist_ok=True)
-    for draw in (draw_plan, draw_trace, draw_intersection, draw_benchmark):
+    for draw in (draw_plan, draw_trace, draw_intersection, draw_benchmark, run_examples):
         draw(folder)
 
 
