@@ -38,3 +38,4 @@ def test_page_code_runs(page):
         report: list[str] = []
         runner.run(test, out=report.append, clear_globs=False)
         assert runner.failures == 0, "".join(report)
+        namespace = test.globs  # a doctest runs in a copy of the namespace it was given
