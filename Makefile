@@ -40,7 +40,7 @@ py-test: test-deps
 test: cpp-test py-test
 
 bench: install
-	$(PY) -m pip install -q numpy pandas
+	$(PY) -m pip install -q numpy pandas businesstimedelta
 	scripts/ensure-debian-packages.sh libbenchmark-dev
 	$(CMAKE_CONFIGURE) -S . -B build/bench -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
 	$(CMAKE) --build build/bench -j $(JOBS)

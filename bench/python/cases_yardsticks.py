@@ -33,15 +33,18 @@ def starts(count: int, seed: int = 11) -> list[datetime]:
 
 
 def yardsticks():
-    """The two other libraries' ways of adding `hours` of working time to a datetime, by name."""
+    """The two other libraries' ways of adding `hours` of working time to a datetime, by name.
+
+    Each is set up once (offsets, rules), as a user would, so only the addition is timed."""
     found = {}
     try:
         import pandas as pd
 
+        offsets = {hours: pd.offsets.CustomBusinessHour(n=hours, start=["09:00", "13:00"], end=["12:00", "17:00"],
+                                                        holidays=HOLIDAYS) for hours in HOURS}
+
         def pandas_add(start: datetime, hours: int) -> datetime:
-            offset = pd.offsets.CustomBusinessHour(n=hours, start=["09:00", "13:00"], end=["12:00", "17:00"],
-                                                   holidays=HOLIDAYS)
-            return (pd.Timestamp(start) + offset).to_pydatetime()
+            return (pd.Timestamp(start) + offsets[hours]).to_pydatetime()
 
         found["pandas CustomBusinessHour"] = pandas_add
     except ImportError:
