@@ -6,7 +6,7 @@ CMAKE := $(VENV)/bin/cmake
 CMAKE_CONFIGURE := $(CMAKE) -G Ninja -DCMAKE_MAKE_PROGRAM=$(CURDIR)/$(VENV)/bin/ninja
 JOBS := $(shell nproc)
 # What the examples (run by the tests and drawn by the docs) and the docs build need.
-EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta
+EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta tzdata
 DOCS_DEPS := "sphinx>=8" "myst-parser>=4" furo
 
 .PHONY: demo test install test-deps cpp-test py-test bench fuzz docs clean

@@ -1,5 +1,6 @@
 """Every runnable example runs as a user would start it, on small data, so the how-tos cannot rot."""
 
+import os
 import subprocess
 import sys
 from datetime import datetime, time
@@ -46,7 +47,7 @@ def test_example_runs(script, arguments, needs, tmp_path):
         pytest.skip("this build reads instants from datetime objects only")
     command = [sys.executable, str(path), *(argument.format(tmp=tmp_path) for argument in arguments)]
     done = subprocess.run(command, capture_output=True, text=True, timeout=300,
-                          env={"MPLBACKEND": "Agg", "PATH": "/usr/bin:/bin"})
+                          env={**os.environ, "MPLBACKEND": "Agg"})
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip()
     if script == "plant_schedule.py":
