@@ -15,7 +15,9 @@ release = version = "0.1.2"
 extensions = ["myst_parser", "stub_reference", "figures"]
 
 # The reference is read from the type stubs, the one source of the editor's hover text too.
-stub_reference_path = str(ROOT / "stubs" / "marvek.pyi")
+# The stub package beside the module when there is one, else the single stub file.
+STUBS = [ROOT / "marvek-stubs" / "__init__.pyi", ROOT / "stubs" / "marvek.pyi"]
+stub_reference_path = str(next(path for path in STUBS if path.exists()))
 
 myst_enable_extensions = ["colon_fence", "deflist"]
 myst_heading_anchors = 3
