@@ -205,8 +205,6 @@ class StubReference(SphinxDirective):
         data = [members[name] for name in order if members[name].kind == "data"]
 
         lines = [".. py:module:: marvek", ""]
-        lines += [f"   {line}" if line else "" for line in docstring_lines_module(tree)]
-        lines.append("")
         for member in data:
             lines += describe(member, "", None)
         placed = set()
@@ -232,11 +230,6 @@ class StubReference(SphinxDirective):
 
 def _listed() -> set[str]:
     return {name for _, names in SECTIONS for name in names}
-
-
-def docstring_lines_module(tree: ast.Module) -> list[str]:
-    text = ast.get_docstring(tree, clean=True)
-    return text.splitlines() if text else []
 
 
 def setup(app: Sphinx) -> dict:
