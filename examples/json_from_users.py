@@ -71,7 +71,7 @@ def main() -> None:
         else:
             print(f"{label}: {len(calendar.OpenRules)} open rule, capacity {calendar.DefaultCapacity}")
 
-    # Text from JSON tools reads the same: the array form and unknown keys are accepted too.
+    # Keys the format does not know are skipped, so text that tools annotate still reads.
     extended = json.loads(GOOD) | {"comment": "written by a tool"}
     assert read_calendar(json.dumps(extended)).ToJson() == read_calendar(GOOD).ToJson()
 
