@@ -1,6 +1,7 @@
 #include "timeline/timeline.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/failure.h"
 #include "base/messages.h"
@@ -23,9 +24,13 @@ size_t first_segment_ending_after(const SegmentList& segments, Instant t) {
 
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) {
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
-  Timeline timeline{calendar, {}, {start, end}};
-  timeline.segments = compile_segments(timeline.calendar, start, end);
-  return timeline;
+  Calendar copy = calendar;
+  SegmentList segments = compile_segments(copy, start, end);
+  return assemble_timeline(std::move(copy), std::move(segments), {start, end});
+}
+
+Timeline assemble_timeline(Calendar calendar, SegmentList segments, Window window) {
+  return {std::move(calendar), std::move(segments), window};
 }
 
 size_t locate_segment(const Timeline& timeline, Instant t) {

@@ -20,6 +20,10 @@ struct Timeline {
 // ValueError "End must be greater than or equal to start." before anything is copied.
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end);
 
+// A timeline from parts compiled earlier (a stored copy coming back). The segments must already
+// be as compile_segments leaves them for `window`; the caller checks that.
+Timeline assemble_timeline(Calendar calendar, SegmentList segments, Window window);
+
 // Position of the segment holding t (a boundary belongs to the later segment); ValueError
 // "Timestamp is outside the compiled timeline." outside [window.start, window.end).
 size_t locate_segment(const Timeline& timeline, Instant t);
