@@ -59,9 +59,10 @@ def signature(function: ast.FunctionDef, skip_first: bool) -> str:
     defaults = [None] * (len(positional) - len(arguments.defaults)) + list(arguments.defaults)
     parts = []
     for index, (argument, default) in enumerate(zip(positional, defaults)):
-        if skip_first and index == 0:
-            continue
-        parts.append(annotated(argument, default))
+        if not (skip_first and index == 0):
+            parts.append(annotated(argument, default))
+        if index == len(arguments.posonlyargs) - 1 and len(parts) > 0:
+            parts.append("/")
     if arguments.vararg:
         parts.append("*" + annotated(arguments.vararg, None))
     elif arguments.kwonlyargs:
@@ -98,11 +99,29 @@ class Member:
         return (self.kind, tuple(self.signatures), self.value)
 
 
+def public(name: str, in_class: bool) -> bool:
+    """Private names stay out of the reference; so do the comparison and hash slots."""
+    if name == "__new__" and in_class or name == "__version__" and not in_class:
+        return True
+    return not name.startswith("_")
+
+
 def read_members(body: list[ast.stmt], in_class: bool) -> tuple[list[str], dict[str, Member]]:
     order: list[str] = []
     members: dict[str, Member] = {}
     alias_targets: list[tuple[str, str]] = []
+    previous: Member | None = None
     for statement in body:
+        described, previous = previous, None
+        if isinstance(statement, ast.Expr) and isinstance(statement.value, ast.Constant) \
+                and isinstance(statement.value.value, str):
+            # A string right after an assignment documents the name assigned.
+            if described is not None and not described.doc:
+                described.doc = inspect.cleandoc(statement.value.value).splitlines()
+            continue
+        name = getattr(statement, "name", None) or _assigned_name(statement)
+        if name is None or not public(name, in_class):
+            continue
         if isinstance(statement, ast.FunctionDef):
             decorators = decorator_names(statement)
             if statement.name == "__new__":
@@ -133,6 +152,7 @@ def read_members(body: list[ast.stmt], in_class: bool) -> tuple[list[str], dict[
                 continue
             member = members[target.id] = Member(target.id, "attribute" if in_class else "data")
             order.append(target.id)
+            previous = member
             if statement.value is not None:
                 member.value = ast.unparse(statement.value)
             annotation = getattr(statement, "annotation", None)
@@ -150,6 +170,15 @@ def read_members(body: list[ast.stmt], in_class: bool) -> tuple[list[str], dict[
                 members[name].aliases.append(other)
                 del members[other]
     return [name for name in order if name in members], members
+
+
+def _assigned_name(statement: ast.stmt) -> str | None:
+    if isinstance(statement, ast.AnnAssign) and isinstance(statement.target, ast.Name):
+        return statement.target.id
+    if isinstance(statement, ast.Assign) and len(statement.targets) == 1 \
+            and isinstance(statement.targets[0], ast.Name):
+        return statement.targets[0].id
+    return None
 
 
 def describe(member: Member, indent: str, owner: str | None) -> list[str]:
@@ -208,6 +237,7 @@ class StubReference(SphinxDirective):
         for member in data:
             lines += describe(member, "", None)
         placed = set()
+        classes = {name: node for name, node in classes.items() if public(name, in_class=False)}
         for title, names in SECTIONS + [("Other classes", sorted(set(classes) - _listed()))]:
             block = []
             for name in names:

@@ -18,8 +18,9 @@ RUNS = [
     ("sla_clock.py", ["--rows", "300"], ["pandas", "holidays"]),
     ("bulk_datetime64.py", ["--rows", "5000"], ["numpy", "pandas"]),
     ("json_from_users.py", [], []),
-    ("dask_scale_out.py", [], ["dask", "distributed", "numpy", "pandas"]),
 ]
+# Examples with a test file of their own.
+TESTED_APART = {"dask_scale_out.py": "test_scale_out.py"}
 
 
 def arrays_accepted() -> bool:
@@ -33,7 +34,8 @@ def arrays_accepted() -> bool:
 
 
 def test_every_example_has_a_run():
-    assert {path.name for path in EXAMPLES.glob("*.py")} <= {name for name, _, _ in RUNS}
+    assert {path.name for path in EXAMPLES.glob("*.py")} <= {name for name, _, _ in RUNS} | set(TESTED_APART)
+    assert all((Path(__file__).parent / test).exists() for test in TESTED_APART.values())
 
 
 @pytest.mark.parametrize("script, arguments, needs", RUNS, ids=[name for name, _, _ in RUNS])
