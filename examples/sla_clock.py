@@ -45,7 +45,7 @@ def sla_clock(tickets: pd.DataFrame, now: datetime) -> pd.DataFrame:
 
     due = [desk.AddWorkDuration(opened, timedelta(hours=SLA_HOURS[priority]))
            for opened, priority in zip(tickets["opened"], tickets["priority"])]
-    # An open ticket's clock runs until now. pandas.NaT is a datetime too: never pass it on.
+    # An open ticket's clock runs until now; NaT is refused as an instant, so fill it first.
     stopped = tickets["resolved"].fillna(pd.Timestamp(now))
     used = [timeline.GetWorkingDuration(opened, end) for opened, end in zip(tickets["opened"], stopped)]
 
