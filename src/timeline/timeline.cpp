@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "base/failure.h"
 #include "base/messages.h"
@@ -38,7 +39,22 @@ SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant s
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
   SegmentList segments = compile_segments(calendar, start, end);
   return {std::make_shared<const Timeline>(make_timeline({}, {start, end}, std::move(segments))),
-          calendar, std::make_shared<const LazyMatchIndex>()};
+          calendar};
+}
+
+SharedTimeline::SharedTimeline(std::shared_ptr<const Timeline> compiled, SharedCalendar calendar)
+    : compiled(std::move(compiled)),
+      calendar(std::move(calendar)),
+      matches(std::make_shared<const LazyMatchIndex>()) {}
+
+SharedTimeline::SharedTimeline(Timeline timeline)
+    : SharedTimeline(nullptr, std::move(timeline.calendar)) {
+  timeline.calendar = Calendar{};
+  compiled = std::make_shared<const Timeline>(std::move(timeline));
+}
+
+Timeline SharedTimeline::whole() const {
+  return make_timeline(*calendar, compiled->window, compiled->segments);
 }
 
 size_t locate_segment(const Timeline& timeline, Instant t) {

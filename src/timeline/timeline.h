@@ -29,6 +29,12 @@ Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end);
 // Timeline's own calendar stays empty), and the calendar state shared with the source calendar
 // until an edit of the source copies it. Copies cost O(1) and answer as deep copies would.
 struct SharedTimeline {
+  SharedTimeline(std::shared_ptr<const Timeline> compiled, SharedCalendar calendar);
+  // A whole timeline, its calendar moved into the shared state.
+  explicit SharedTimeline(Timeline timeline);
+  // The whole timeline again, its calendar copied (for writing it out).
+  Timeline whole() const;
+
   std::shared_ptr<const Timeline> compiled;
   SharedCalendar calendar;
   // Built on the first analysis that asks for matches, shared by every copy.
@@ -40,7 +46,8 @@ struct SharedTimeline {
 SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start, Instant end);
 
 // A timeline from its parts (the segments compiled over `window`), with its lookup arrays; the
-// one way timelines are put together, also when one is restored from stored parts.
+// one way timelines are put together, also when one is restored from stored parts (whose reader
+// checks the segments).
 Timeline make_timeline(Calendar calendar, Window window, SegmentList segments);
 
 // Position of the segment holding t (a boundary belongs to the later segment); ValueError
