@@ -249,22 +249,23 @@ void put(PayloadWriter& out, const Definition& definition) {
   put(out, definition.entries);
 }
 
-void put_calendar(PayloadWriter& out, const Calendar& calendar, int depth) {
-  if (depth > kMaxCalendarDepth) {
-    fail(FailureKind::value, "Composite calendar nests too deeply to be stored.");
-  }
-  if (!is_composite(calendar)) {
-    out.byte(kPlainCalendar);
-    put(out, to_definition(calendar));
-    return;
-  }
-  out.byte(kCompositeCalendar);
-  out.count(calendar.components.size());
-  for (const Calendar& component : calendar.components) put_calendar(out, component, depth + 1);
-}
-
+// Pre-order without recursion, so no nesting depth exhausts the stack: a composite writes its
+// count, then its components in order.
 void put(PayloadWriter& out, const Calendar& calendar) {
-  put_calendar(out, calendar, 0);
+  std::vector<const Calendar*> pending{&calendar};
+  while (!pending.empty()) {
+    const Calendar* next = pending.back();
+    pending.pop_back();
+    if (!is_composite(*next)) {
+      out.byte(kPlainCalendar);
+      put(out, to_definition(*next));
+      continue;
+    }
+    out.byte(kCompositeCalendar);
+    out.count(next->components.size());
+    for (size_t i = next->components.size(); i > 0; --i)
+      pending.push_back(&next->components[i - 1]);
+  }
 }
 
 void put(PayloadWriter& out, const PointQuery& query) {
@@ -439,27 +440,40 @@ Definition get<Definition>(PayloadReader& in) {
 }
 
 // A plain calendar is replayed through the editing paths, which check every item and keep any
-// derived state in step; a composite takes its components (at least two) recursively.
-Calendar get_calendar(PayloadReader& in, int depth) {
-  const size_t start = in.position();
-  if (depth > kMaxCalendarDepth) in.damaged(start);
-  const uint8_t form = in.byte();
-  if (form == kPlainCalendar) {
-    const Definition definition = get<Definition>(in);
-    return in.checked(start, [&] { return to_calendar(definition); });
-  }
-  if (form != kCompositeCalendar) in.damaged(start);
-  const size_t n = in.count();
-  if (n < 2) in.damaged(start);
-  std::vector<Calendar> components;
-  components.reserve(n);
-  for (size_t i = 0; i < n; ++i) components.push_back(get_calendar(in, depth + 1));
-  return intersect(std::move(components));
-}
-
+// derived state in step; a composite takes its components (at least two) in order. The nesting
+// is kept on an explicit stack, so no depth exhausts the call stack; each level costs at least
+// two bytes of input.
 template <>
 Calendar get<Calendar>(PayloadReader& in) {
-  return get_calendar(in, 0);
+  struct Open {
+    size_t expected;
+    std::vector<Calendar> components;
+  };
+  std::vector<Open> open;
+  for (;;) {
+    const size_t start = in.position();
+    const uint8_t form = in.byte();
+    Calendar done;
+    if (form == kPlainCalendar) {
+      const Definition definition = get<Definition>(in);
+      done = in.checked(start, [&] { return to_calendar(definition); });
+    } else if (form == kCompositeCalendar) {
+      const size_t n = in.count();
+      if (n < 2) in.damaged(start);
+      open.push_back({n, {}});
+      continue;
+    } else {
+      in.damaged(start);
+    }
+    for (;;) {
+      if (open.empty()) return done;
+      Open& top = open.back();
+      top.components.push_back(std::move(done));
+      if (top.components.size() < top.expected) break;
+      done = intersect(std::move(top.components));
+      open.pop_back();
+    }
+  }
 }
 
 template <>

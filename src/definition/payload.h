@@ -37,12 +37,8 @@ using PayloadValue =
                  RangeQuery, Timeline, std::vector<Timeline>, InstantAnalysis, RangeAnalysis,
                  Segment, WindowMatch, Trace, TraceStep>;
 
-// Composites nested deeper than this are neither written nor read (ValueError), so reading
-// damaged input cannot exhaust the stack.
-inline constexpr int kMaxCalendarDepth = 256;
-
-// The payload of one value; T is one of PayloadValue's alternatives. Fails (ValueError) only for
-// a composite nested deeper than kMaxCalendarDepth.
+// The payload of one value; T is one of PayloadValue's alternatives. Composites are written and
+// read without recursion, so any nesting depth is stored and restored.
 template <class T>
 std::string write_payload(const T& value);
 

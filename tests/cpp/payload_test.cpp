@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "engine/segments.h"
 #include "engine/working_time.h"
 #include "engine_fixtures.h"
 
@@ -61,14 +62,15 @@ TEST(Payload, NanosecondsAndTheWholeInstantRangeSurvive) {
   EXPECT_EQ(round_trip(trace).steps.back().window, trace.steps.back().window);
 }
 
-TEST(Payload, CompositesNestUpToTheLimit) {
+TEST(Payload, CompositesNestToAnyDepth) {
   Calendar nested = engine_test::monday_with_lunch();
-  for (int depth = 0; depth < kMaxCalendarDepth; ++depth) {
+  for (int depth = 0; depth < 10'000; ++depth) {
     nested = engine_test::composite({nested, engine_test::monday_with_lunch()});
   }
-  EXPECT_EQ(round_trip(nested), nested);
-  const Calendar deeper = engine_test::composite({nested, Calendar{}});
-  EXPECT_THROW(write_payload(deeper), Failure);
+  const Calendar restored = round_trip(nested);
+  EXPECT_EQ(compile_segments(restored, at(0, 0), at(1, 0)),
+            compile_segments(nested, at(0, 0), at(1, 0)));
+  EXPECT_EQ(restored.components[1], nested.components[1]);
 }
 
 TEST(Payload, DamageAndUnknownVersionsAreValueFailures) {

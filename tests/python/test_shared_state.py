@@ -1,6 +1,7 @@
 """Handles, timelines, batches and composites share their calendar's state until an edit would
 change what they see: every answer stays exactly as if each held its own deep copy."""
 
+import pickle
 from datetime import datetime, time, timedelta
 
 import marvek
@@ -75,5 +76,7 @@ def test_deep_and_chains_build_compile_and_free():
     assert chained.GetCapacityAt(T) == 1 and chained.GetCapacityAt(at(0, 9)) == 2
     assert len(chained.GetWindowsAt(T)) == 1 + 10_000
     assert len(chained.Components) == 2 and chained.Components[0].IsComposite
+    restored = pickle.loads(pickle.dumps(chained))
+    assert restored.GetStateWindows(at(0), at(1)) == flat.GetStateWindows(at(0), at(1))
     del chained
     del flat
