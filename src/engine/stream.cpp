@@ -9,7 +9,7 @@
 namespace marvek {
 namespace {
 
-constexpr Duration kFirstPiece{kSecondsPerDay, 0};
+constexpr Duration kFirstPiece{2 * kSecondsPerDay, 0};
 // Pieces stop growing here, so a long search holds at most this much of its range at once.
 constexpr Duration kLongestPiece{1024 * kSecondsPerDay, 0};
 
@@ -25,8 +25,9 @@ void append_occurrences(const std::vector<WeeklyRule>& rules, const Window& rang
   const Date start_date = instant_date(range.start);
   const Date first = has_previous_day(start_date) ? Date{start_date.days - 1} : start_date;
   const Date last = instant_date(range.end);
+  const int64_t first_weekday = day_of_week(first);
   for (const WeeklyRule& rule : rules) {
-    const int64_t offset = floor_mod(int64_t{rule.day} - day_of_week(first), 7);
+    const int64_t offset = floor_mod(int64_t{rule.day} - first_weekday, 7);
     for (Date date{first.days + offset}; date <= last; date.days += 7) {
       append_clipped(rule_window(rule, date), range, out);
     }

@@ -1,5 +1,5 @@
 // Segments of a calendar streamed forward from an instant. The range is compiled piece by piece,
-// each piece twice as long as the one before (from one day), so a search that stops early has
+// each piece twice as long as the one before (from two days), so a search that stops early has
 // compiled little more than it read, and a search that runs to the end compiles its range in a
 // few pieces. Pieces are not merged where they meet: two consecutive segments may share a
 // capacity there, which no reader of a stream may take for a transition.
@@ -10,7 +10,7 @@
 // segments are exactly those of compile_segments.
 //
 // Example: SegmentStream stream(calendar, Monday 00:00, Monday 00:00 + 30 days) compiles
-//          [Mon, Tue), then [Tue, Thu), [Thu, next Mon), ... as next() runs out of segments.
+//          [Mon, Wed), then [Wed, Sun), [Sun, next Thu), ... as next() runs out of segments.
 #pragma once
 
 #include <memory>
