@@ -29,8 +29,21 @@ void append_occurrences(const std::vector<WeeklyRule>& rules, const Window& rang
   for (const WeeklyRule& rule : rules) {
     const int64_t offset = floor_mod(int64_t{rule.day} - first_weekday, 7);
     for (Date date{first.days + offset}; date <= last; date.days += 7) {
-      append_clipped(rule_window(rule, date), range, out);
+      const Window occurrence = rule_window(rule, date);
+      const Instant start = max(occurrence.start, range.start);
+      const Instant end = min(occurrence.end, range.end);
+      if (start < end) out.emplace_back(start, end);
     }
+  }
+}
+
+// append_piece of segments.h, inline on this hot path: extends the last segment when it ends where
+// the piece starts with the same capacity, else appends the piece.
+inline void add_piece(SegmentList& out, Instant start, Instant end, int32_t capacity) {
+  if (!out.empty() && out.back().capacity == capacity && out.back().window.end == start) {
+    out.back().window.end = end;
+  } else {
+    out.push_back({{start, end}, capacity});
   }
 }
 
@@ -91,7 +104,7 @@ void compile_plain_piece(const Calendar& calendar, const Window& range, PieceScr
   size_t p = 0;
   Instant cursor = range.start;
   for (const Window& available : scratch.available) {
-    if (cursor < available.start) append_piece(out, {cursor, available.start}, 0);
+    if (cursor < available.start) add_piece(out, cursor, available.start, 0);
     Instant x = available.start;
     while (x < available.end) {
       while (p < pieces.size() && pieces[p].window.end <= x) ++p;
@@ -103,12 +116,12 @@ void compile_plain_piece(const Calendar& calendar, const Window& range, PieceScr
       } else if (p < pieces.size()) {
         y = min(y, pieces[p].window.start);
       }
-      append_piece(out, {x, y}, capacity);
+      add_piece(out, x, y, capacity);
       x = y;
     }
     cursor = available.end;
   }
-  if (cursor < range.end) append_piece(out, {cursor, range.end}, 0);
+  if (cursor < range.end) add_piece(out, cursor, range.end, 0);
 }
 
 }  // namespace
