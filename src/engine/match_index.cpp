@@ -32,7 +32,7 @@ void fill(const std::vector<Item>& items, WindowOf window_of, std::vector<uint32
 
 void MatchIndex::Stabbing::holding(Instant t, std::vector<uint32_t>& hits) const {
   hits.clear();
-  if (window.empty()) return;
+  if (window.empty() || t < window.front().start) return;
   // Past every start in t's own second, then back over those within it that start after t.
   size_t after =
       static_cast<size_t>(std::upper_bound(start_seconds.begin(), start_seconds.end(), t.seconds) -
@@ -64,6 +64,7 @@ MatchIndex::MatchIndex(const Calendar& calendar) {
 }
 
 void MatchIndex::append_matches_at(Instant t, std::vector<WindowMatch>& out) const {
+  // Reused by every question on this thread, so a question allocates only its result.
   thread_local std::vector<uint32_t> hits;
   for (const Leaf& leaf : leaves_) {
     const Calendar& calendar = *leaf.calendar;

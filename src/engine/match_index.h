@@ -36,7 +36,7 @@ class MatchIndex {
     std::vector<Window> window;
     std::vector<int64_t> start_seconds;
     std::vector<Instant> reach;
-    // The stored positions of the windows holding t, ascending, into `hits`.
+    // The stored positions of the windows holding t, ascending, into `hits` (emptied first).
     void holding(Instant t, std::vector<uint32_t>& hits) const;
   };
   struct Leaf {

@@ -33,42 +33,13 @@ int32_t timeline_capacity_at(const Timeline& timeline, Instant t) {
   return timeline.segments[locate_segment(timeline, t)].capacity;
 }
 
-InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t,
-                                         bool include_matches) {
-  return timeline_analyze_instant(timeline, timeline.calendar, t, include_matches);
-}
-
-InstantAnalysis timeline_analyze_instant(const SharedTimeline& timeline, Instant t,
-                                         bool include_matches) {
-  InstantAnalysis analysis = timeline_analyze_instant(*timeline.compiled, t, false);
-  if (include_matches) {
-    analysis.matches = timeline_windows_at(*timeline.compiled, timeline.calendar, t,
-                                           &timeline.matches->get(timeline.calendar));
-  }
-  return analysis;
-}
-
-InstantAnalysis timeline_analyze_instant(const Timeline& timeline, const Calendar& calendar,
-                                         Instant t, bool include_matches) {
-  const SegmentList& segments = timeline.segments;
-  const size_t position = locate_segment(timeline, t);
-  const Segment& segment = segments[position];
-
-  // The window's edges are the first segment's start and the last one's end: no transitions.
-  const std::optional<Instant> previous = previous_transition_before(segments, position, t);
-  std::optional<Instant> next;
-  if (position + 1 < segments.size()) next = segment.window.end;
-
-  std::vector<WindowMatch> matches;
-  if (include_matches) matches = timeline_windows_at(timeline, calendar, t);
-  return {t, segment.capacity, segment.window, previous, next, std::move(matches)};
-}
+namespace {
 
 // Inside the timeline every stored boundary is a change of capacity, so the segment holding t is
 // already whole there; only an end on the timeline's edge is widened on the calendar.
-std::vector<WindowMatch> timeline_windows_at(const Timeline& timeline, const Calendar& calendar,
-                                             Instant t, const MatchIndex* index) {
-  const Segment& segment = timeline.segments[locate_segment(timeline, t)];
+std::vector<WindowMatch> matches_around(const Timeline& timeline, const Calendar& calendar,
+                                        const Segment& segment, Instant t,
+                                        const MatchIndex* index) {
   const Window search = search_window(t, std::nullopt);
   const bool start_known = segment.window.start != timeline.window.start;
   const bool end_known = segment.window.end != timeline.window.end;
@@ -82,6 +53,46 @@ std::vector<WindowMatch> timeline_windows_at(const Timeline& timeline, const Cal
     for (WindowMatch& match : collect_matches(calendar, t)) matches.push_back(match);
   }
   return matches;
+}
+
+InstantAnalysis analyze_with(const Timeline& timeline, const Calendar& calendar, Instant t,
+                             bool include_matches, const MatchIndex* index) {
+  const SegmentList& segments = timeline.segments;
+  const size_t position = locate_segment(timeline, t);
+  const Segment& segment = segments[position];
+
+  // The window's edges are the first segment's start and the last one's end: no transitions.
+  const std::optional<Instant> previous = previous_transition_before(segments, position, t);
+  std::optional<Instant> next;
+  if (position + 1 < segments.size()) next = segment.window.end;
+
+  std::vector<WindowMatch> matches;
+  if (include_matches) matches = matches_around(timeline, calendar, segment, t, index);
+  return {t, segment.capacity, segment.window, previous, next, std::move(matches)};
+}
+
+}  // namespace
+
+InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t,
+                                         bool include_matches) {
+  return analyze_with(timeline, timeline.calendar, t, include_matches, nullptr);
+}
+
+InstantAnalysis timeline_analyze_instant(const SharedTimeline& timeline, Instant t,
+                                         bool include_matches) {
+  const MatchIndex* index = include_matches ? &timeline.matches->get(timeline.calendar) : nullptr;
+  return analyze_with(*timeline.compiled, timeline.calendar, t, include_matches, index);
+}
+
+InstantAnalysis timeline_analyze_instant(const Timeline& timeline, const Calendar& calendar,
+                                         Instant t, bool include_matches) {
+  return analyze_with(timeline, calendar, t, include_matches, nullptr);
+}
+
+std::vector<WindowMatch> timeline_windows_at(const Timeline& timeline, const Calendar& calendar,
+                                             Instant t, const MatchIndex* index) {
+  return matches_around(timeline, calendar, timeline.segments[locate_segment(timeline, t)], t,
+                        index);
 }
 
 RangeAnalysis timeline_analyze_range(const Timeline& timeline, Instant start, Instant end) {
