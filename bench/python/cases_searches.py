@@ -137,9 +137,9 @@ def timelines(table) -> None:
     begin = START + timedelta(days=2000)
     timeline = calendar.Compile(begin, begin + timedelta(days=365))
     rng = random.Random(7)
-    xs = [begin + timedelta(minutes=rng.randrange(365 * 24 * 60)) for _ in range(200)]
+    xs = [begin + timedelta(minutes=rng.randrange(365 * 24 * 60)) for _ in range(2_000)]
     s, b = compare(lambda: timeline.AnalyzeMany(xs, includeMatches=True),
-                   lambda: timeline.AnalyzeMany(xs), 3, rounds=5)
+                   lambda: timeline.AnalyzeMany(xs), 5, rounds=7)
     table.add("timeline.AnalyzeMany(includeMatches=True), 100 000 windows", s / b,
               "AnalyzeMany without matches", 3, f"{s / len(xs) * 1e6:.1f} us per instant")
     plain = marvek.MarvekCalendar.Window(T - timedelta(days=1), T + timedelta(days=40_000))

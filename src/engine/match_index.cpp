@@ -30,7 +30,7 @@ void fill(const std::vector<Item>& items, WindowOf window_of, std::vector<uint32
 
 }  // namespace
 
-void MatchIndex::Stabbing::holding(Instant t, std::vector<uint32_t>& hits) const {
+void MatchIndex::Stabbing::holding(Instant t, Positions& hits) const {
   hits.clear();
   if (window.empty() || t < window.front().start) return;
   // Past every start in t's own second, then back over those within it that start after t.
@@ -41,7 +41,6 @@ void MatchIndex::Stabbing::holding(Instant t, std::vector<uint32_t>& hits) const
   for (size_t i = after; i > 0 && t < reach[i - 1]; --i) {
     if (t < window[i - 1].end) hits.push_back(position[i - 1]);
   }
-  std::sort(hits.begin(), hits.end());
 }
 
 MatchIndex::MatchIndex(const Calendar& calendar) {
@@ -64,26 +63,25 @@ MatchIndex::MatchIndex(const Calendar& calendar) {
 }
 
 void MatchIndex::append_matches_at(Instant t, std::vector<WindowMatch>& out) const {
-  // Reused by every question on this thread, so a question allocates only its result.
-  thread_local std::vector<uint32_t> hits;
+  Positions hits;
   for (const Leaf& leaf : leaves_) {
     const Calendar& calendar = *leaf.calendar;
     append_rule_matches(calendar.open_rules, kOpenRuleMatch, t, out);
     append_rule_matches(calendar.break_rules, kBreakRuleMatch, t, out);
     leaf.open_windows.holding(t, hits);
-    for (const uint32_t i : hits) {
+    hits.each_sorted([&](uint32_t i) {
       out.push_back({kOpenWindowMatch, calendar.open_windows[i], std::nullopt});
-    }
+    });
     leaf.closed_windows.holding(t, hits);
-    for (const uint32_t i : hits)
-      out.push_back({kClosedWindowMatch, calendar.closed_windows[i], 0});
+    hits.each_sorted(
+        [&](uint32_t i) { out.push_back({kClosedWindowMatch, calendar.closed_windows[i], 0}); });
     leaf.entries.holding(t, hits);
-    for (const uint32_t i : hits) out.push_back(entry_match(calendar.entries[i]));
+    hits.each_sorted([&](uint32_t i) { out.push_back(entry_match(calendar.entries[i])); });
     leaf.overrides.holding(t, hits);
-    for (const uint32_t i : hits) {
+    hits.each_sorted([&](uint32_t i) {
       const CapacityWindow& item = calendar.capacity_overrides[i];
       out.push_back({kCapacityOverrideMatch, item.window, item.capacity});
-    }
+    });
   }
 }
 
