@@ -24,10 +24,6 @@ myst_heading_anchors = 3
 source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
 default_role = "py:obj"
 exclude_patterns = ["_build"]
-# The Dask how-to shows examples/dask_scale_out.py; a tree without that script leaves the page out.
-if not (ROOT / "examples" / "dask_scale_out.py").exists():
-    exclude_patterns.append("howto/dask.md")
-    suppress_warnings = ["toc.excluded"]
 templates_path = []
 
 html_theme = "furo"
