@@ -36,7 +36,7 @@ def datetime64_lookups(table, np, pd) -> None:
 
 def dask_job(table) -> None:
     try:
-        from dask.distributed import Client, LocalCluster
+        from dask.distributed import Client, LocalCluster, UploadFile
     except ImportError:
         print("dask.distributed not installed: skipping the scale-out job")
         return
@@ -52,7 +52,7 @@ def dask_job(table) -> None:
     for workers in (1, 2):
         with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                           dashboard_address=None) as cluster, Client(cluster) as client:
-            client.register_plugin(__import__("distributed").UploadFile(job.__file__))
+            client.register_plugin(UploadFile(job.__file__))
             job.run_on_dask(client, partitions, rows, timeline, calendar)  # warm the workers
             started = clock.perf_counter()
             job.run_on_dask(client, partitions, rows, timeline, calendar)
