@@ -83,9 +83,9 @@ void subtract(const std::vector<Window>& open, const std::vector<Window>& closed
 
 // Available time from the rules and the dated windows meeting the range; inside it the winning
 // capacity piece decides, else the default; outside it the capacity is 0.
-void compile_plain_piece(const Calendar& calendar, const Window& range, PieceScratch& scratch,
-                         SegmentList& out) {
-  const CalendarIndex& index = calendar_index(calendar);
+// Available time from the rules and the dated windows meeting the range, into scratch.available.
+void gather_available(const Calendar& calendar, const CalendarIndex& index, const Window& range,
+                      PieceScratch& scratch) {
   scratch.open.clear();
   append_occurrences(calendar.open_rules, range, scratch.open);
   for (const Window& window : index.open_windows_meeting(range)) {
@@ -99,16 +99,21 @@ void compile_plain_piece(const Calendar& calendar, const Window& range, PieceScr
   }
   normalize_in_place(scratch.closed);
   subtract(scratch.open, scratch.closed, scratch.available);
+}
 
+// Calls visit(start, end, capacity) for the consecutive pieces of available time of constant
+// capacity: the winning capacity piece where one holds, else the default.
+template <class Visit>
+void for_each_available_piece(const Calendar& calendar, const CalendarIndex& index,
+                              const Window& range, const std::vector<Window>& available,
+                              Visit visit) {
   const std::span<const CapacityPiece> pieces = index.capacity_pieces_meeting(range);
   size_t p = 0;
-  Instant cursor = range.start;
-  for (const Window& available : scratch.available) {
-    if (cursor < available.start) add_piece(out, cursor, available.start, 0);
-    Instant x = available.start;
-    while (x < available.end) {
+  for (const Window& window : available) {
+    Instant x = window.start;
+    while (x < window.end) {
       while (p < pieces.size() && pieces[p].window.end <= x) ++p;
-      Instant y = available.end;
+      Instant y = window.end;
       int32_t capacity = calendar.default_capacity;
       if (p < pieces.size() && pieces[p].window.start <= x) {
         capacity = pieces[p].capacity;
@@ -116,11 +121,25 @@ void compile_plain_piece(const Calendar& calendar, const Window& range, PieceScr
       } else if (p < pieces.size()) {
         y = min(y, pieces[p].window.start);
       }
-      add_piece(out, x, y, capacity);
+      visit(x, y, capacity);
       x = y;
     }
-    cursor = available.end;
   }
+}
+
+// Inside available time the winning capacity piece decides, else the default; outside it the
+// capacity is 0.
+void compile_plain_piece(const Calendar& calendar, const Window& range, PieceScratch& scratch,
+                         SegmentList& out) {
+  const CalendarIndex& index = calendar_index(calendar);
+  gather_available(calendar, index, range, scratch);
+  Instant cursor = range.start;
+  for_each_available_piece(calendar, index, range, scratch.available,
+                           [&](Instant start, Instant end, int32_t capacity) {
+                             if (cursor < start) add_piece(out, cursor, start, 0);
+                             add_piece(out, start, end, capacity);
+                             cursor = end;
+                           });
   if (cursor < range.end) add_piece(out, cursor, range.end, 0);
 }
 
@@ -160,6 +179,25 @@ BufferLease::BufferLease() {
 BufferLease::~BufferLease() {
   buffers_->segments.clear();
   buffer_pool().push_back(std::move(buffers_));
+}
+
+Duration working_time_of(const Calendar& calendar, const Window& range, PieceScratch& scratch) {
+  if (is_composite(calendar)) {
+    return working_duration(compile_segments(calendar, range.start, range.end));
+  }
+  const CalendarIndex& index = calendar_index(calendar);
+  gather_available(calendar, index, range, scratch);
+  // Sums whole seconds and nanoseconds apart; pieces lie inside the range, so neither overflows
+  // where the range's own length fits.
+  int64_t seconds = 0;
+  int64_t nanos = 0;
+  for_each_available_piece(calendar, index, range, scratch.available,
+                           [&](Instant start, Instant end, int32_t capacity) {
+                             if (capacity <= 0) return;
+                             seconds += end.seconds - start.seconds;
+                             nanos += int64_t{end.nanos} - int64_t{start.nanos};
+                           });
+  return *make_duration(seconds, nanos);
 }
 
 SegmentStream::SegmentStream(const Calendar& calendar, Instant from, Instant to)

@@ -33,6 +33,10 @@ struct PieceScratch {
 void compile_piece(const Calendar& calendar, const Window& range, PieceScratch& scratch,
                    SegmentList& out);
 
+// The working time (capacity >= 1) of [range.start, range.end) (non-empty), summed without
+// building segments for a plain calendar.
+Duration working_time_of(const Calendar& calendar, const Window& range, PieceScratch& scratch);
+
 // The working lists of one stream: its scratch and the segments of its current piece.
 struct StreamBuffers {
   PieceScratch scratch;

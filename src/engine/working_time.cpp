@@ -152,8 +152,7 @@ Duration working_duration_between(const Calendar& calendar, Instant start, Insta
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
   if (start == end) return {};
   const BufferLease buffers;
-  compile_piece(calendar, {start, end}, buffers->scratch, buffers->segments);
-  return working_duration(buffers->segments);
+  return working_time_of(calendar, {start, end}, buffers->scratch);
 }
 
 }  // namespace marvek

@@ -74,7 +74,9 @@ TEST(Reference, PiecesCompileAsTheWholeSweep) {
       const Window range = gen.range();
       if (is_empty(range)) continue;
       compile_piece(calendar, range, scratch, pieces);
-      EXPECT_EQ(pieces, compile_segments(calendar, range.start, range.end));
+      const SegmentList whole = compile_segments(calendar, range.start, range.end);
+      EXPECT_EQ(pieces, whole);
+      EXPECT_EQ(working_time_of(calendar, range, scratch), working_duration(whole));
     }
   }
 }
