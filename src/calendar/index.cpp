@@ -227,6 +227,14 @@ const CalendarIndex& build_calendar_index(const Calendar& calendar) {
   return calendar.index.publish(std::make_shared<const CalendarIndex>(calendar));
 }
 
+void build_indexes(const Calendar& calendar) {
+  if (!is_composite(calendar)) {
+    calendar_index(calendar);
+    return;
+  }
+  for (const Calendar& component : calendar.components) build_indexes(component);
+}
+
 // IndexSlot
 
 IndexSlot::IndexSlot(const IndexSlot& other) : owner_(other.shared()), ready_(owner_.get()) {}

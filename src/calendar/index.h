@@ -86,4 +86,8 @@ inline const CalendarIndex& calendar_index(const Calendar& calendar) {
   return build_calendar_index(calendar);
 }
 
+// Builds the missing index of a plain calendar, or of every plain calendar inside a composite, so
+// that copies taken afterwards share them.
+void build_indexes(const Calendar& calendar);
+
 }  // namespace marvek

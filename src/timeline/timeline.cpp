@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "calendar/index.h"
 #include "engine/segments.h"
 
 namespace marvek {
@@ -23,6 +24,8 @@ size_t first_segment_ending_after(const SegmentList& segments, Instant t) {
 
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) {
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
+  // The source keeps the index for its next compilation; the copy shares it.
+  build_indexes(calendar);
   Calendar copy = calendar;
   SegmentList segments = compile_segments(copy, start, end);
   return make_timeline(std::move(copy), {start, end}, std::move(segments));
