@@ -29,6 +29,8 @@ inline constexpr const char* kTickOverflow = "Duration tick overflow.";
 inline constexpr const char* kDateOverflow = "Date overflow.";
 inline constexpr const char* kDurationRange = "Duration is outside the supported range.";
 inline constexpr const char* kInstantRange = "Instant is outside the supported range.";
+inline constexpr const char* kNatInstant = "NaT cannot be read as an instant.";
+inline constexpr const char* kNatDate = "NaT cannot be read as a date.";
 inline constexpr const char* kSearchWindowRange =
     "Search window is outside the supported range of instants.";
 

@@ -6,32 +6,10 @@ namespace {
 
 PyTypeObject* types[kClassCount] = {};
 
-constexpr const char* kNames[kClassCount] = {
-    "DayOfWeek",
-    "MarvekEntryKind",
-    "MarvekWindowKind",
-    "TimeWindow",
-    "MarvekWeeklyRule",
-    "MarvekCapacityWindow",
-    "MarvekEntry",
-    "MarvekCalendar",
-    "MarvekDefinition",
-    "MarvekPointQuery",
-    "MarvekRangeQuery",
-    "MarvekTimeline",
-    "MarvekTimelineBatch",
-    "MarvekInstantAnalysis",
-    "MarvekTimelineAnalysis",
-    "MarvekStateWindow",
-    "MarvekWindowMatch",
-    "WorkingTimeTrace",
-    "WorkingTimeTraceStep",
-};
-
 }  // namespace
 
 const char* class_name(ClassId id) {
-  return kNames[static_cast<int>(id)];
+  return kClassNames[static_cast<int>(id)];
 }
 PyTypeObject* type_of(ClassId id) {
   return types[static_cast<int>(id)];

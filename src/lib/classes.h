@@ -41,6 +41,28 @@ enum class ClassId {
 };
 inline constexpr int kClassCount = 19;
 
+inline constexpr const char* kClassNames[kClassCount] = {
+    "DayOfWeek",
+    "MarvekEntryKind",
+    "MarvekWindowKind",
+    "TimeWindow",
+    "MarvekWeeklyRule",
+    "MarvekCapacityWindow",
+    "MarvekEntry",
+    "MarvekCalendar",
+    "MarvekDefinition",
+    "MarvekPointQuery",
+    "MarvekRangeQuery",
+    "MarvekTimeline",
+    "MarvekTimelineBatch",
+    "MarvekInstantAnalysis",
+    "MarvekTimelineAnalysis",
+    "MarvekStateWindow",
+    "MarvekWindowMatch",
+    "WorkingTimeTrace",
+    "WorkingTimeTraceStep",
+};
+
 const char* class_name(ClassId id);
 PyTypeObject* type_of(ClassId id);
 void set_type(ClassId id, PyTypeObject* type);

@@ -7,6 +7,7 @@
 
 #include "base/checked_math.h"
 #include "base/messages.h"
+#include "lib/arrays.h"
 #include "lib/errors.h"
 #include "time/civil.h"
 
@@ -33,8 +34,8 @@ int64_t attribute_as_i64(PyObject* object, const char* name) {
 }
 
 Duration duration_from_parts(int64_t days, int64_t seconds, int64_t microseconds) {
-  const __int128 total_seconds =
-      static_cast<__int128>(days) * kSecondsPerDay + seconds + floor_div(microseconds, 1'000'000);
+  const int128 total_seconds =
+      static_cast<int128>(days) * kSecondsPerDay + seconds + floor_div(microseconds, 1'000'000);
   const int64_t nanos = floor_mod(microseconds, 1'000'000) * 1000;
   if (total_seconds > INT64_MAX || total_seconds < INT64_MIN) {
     raise(PyExc_OverflowError, messages::kDurationRange);
@@ -47,6 +48,32 @@ Duration duration_from_parts(int64_t days, int64_t seconds, int64_t microseconds
 bool is_numpy_bool(PyObject* object) {
   const char* name = Py_TYPE(object)->tp_name;
   return std::strcmp(name, "numpy.bool") == 0 || std::strcmp(name, "numpy.bool_") == 0;
+}
+
+// pandas.NaT, the missing-value marker of pandas, is a datetime subclass whose fields read as
+// 0001-01-01. Its class derives from pandas' native class _NaT, recognised by name without
+// importing pandas. The last class seen is remembered either way, so a run of Timestamps or of
+// NaTs costs one comparison each.
+bool is_nat(PyObject* object) {
+  static PyTypeObject* last_type = nullptr;
+  static bool last_is_nat = false;
+  PyTypeObject* type = Py_TYPE(object);
+  if (type == last_type) return last_is_nat;
+  bool found = false;
+  for (PyTypeObject* base = type; base != nullptr && !found; base = base->tp_base) {
+    found = std::strcmp(base->tp_name, "pandas._libs.tslibs.nattype._NaT") == 0;
+  }
+  Py_XSETREF(last_type, reinterpret_cast<PyTypeObject*>(Py_NewRef(type)));
+  last_is_nat = found;
+  return found;
+}
+
+// The slow path of to_instant and to_date for anything but an exact datetime or date: the
+// cast failure, or NaT refused.
+[[gnu::cold, gnu::noinline]] void check_date_subclass(PyObject* object, bool is_date_type,
+                                                      const char* target, const char* nat_message) {
+  if (!is_date_type) raise_cannot_cast(object, target);
+  if (is_nat(object)) raise(PyExc_ValueError, nat_message);
 }
 
 PyObject* sequence_abc() {
@@ -71,7 +98,9 @@ bool is_datetime(PyObject* object) {
 }
 
 Instant to_instant(PyObject* object) {
-  if (!PyDateTime_Check(object)) raise_cannot_cast(object, "datetime");
+  if (!PyDateTime_CheckExact(object)) {
+    check_date_subclass(object, PyDateTime_Check(object), "datetime", messages::kNatInstant);
+  }
   if (PyDateTime_DATE_GET_TZINFO(object) != Py_None) {
     raise(PyExc_TypeError, "expected a datetime without tzinfo");
   }
@@ -85,7 +114,9 @@ Instant to_instant(PyObject* object) {
 }
 
 Date to_date(PyObject* object) {
-  if (!PyDate_Check(object)) raise_cannot_cast(object, "date");
+  if (!PyDate_CheckExact(object)) {
+    check_date_subclass(object, PyDate_Check(object), "date", messages::kNatDate);
+  }
   return date_from_civil(PyDateTime_GET_YEAR(object), PyDateTime_GET_MONTH(object),
                          PyDateTime_GET_DAY(object));
 }
@@ -157,6 +188,11 @@ std::string_view to_text(PyObject* object) {
 std::vector<Instant> to_instants(PyObject* object) {
   if (PyUnicode_Check(object))
     raise(PyExc_TypeError, "a 'str' cannot be read as a list of datetimes");
+  if (!PyList_CheckExact(object) && !PyTuple_CheckExact(object)) {
+    if (std::optional<std::vector<Instant>> instants = read_datetime64_array(object)) {
+      return std::move(*instants);
+    }
+  }
   if (!PySequence_Check(object)) {
     PyObject* abc = sequence_abc();
     const int is_sequence = abc ? PyObject_IsInstance(object, abc) : -1;

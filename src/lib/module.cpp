@@ -8,6 +8,7 @@
 #include "lib/aliases.h"
 #include "lib/class_spec.h"
 #include "lib/convert.h"
+#include "lib/pickling.h"
 #include "lib/python.h"
 
 namespace marvek::py {
@@ -107,9 +108,10 @@ constexpr SpecFactory kClasses[kClassCount] = {
 PyObject* create_module() {
   PyObject* module = PyModule_Create(&module_definition);
   if (module == nullptr) return nullptr;
-  bool ok = init_conversions() && insert(module, "__version__", PyUnicode_FromString("0.1.2"));
+  bool ok = init_conversions() && insert(module, "__version__", PyUnicode_FromString(MARVEK_VERSION));
   for (int i = 0; ok && i < kClassCount; ++i) {
-    const ClassSpec spec = kClasses[i]();
+    ClassSpec spec = kClasses[i]();
+    add_pickling(spec);
     ok = insert(module, class_name(spec.id), create_class(spec));
   }
   static const std::vector<MethodEntry> functions = duration_functions();
@@ -117,7 +119,7 @@ PyObject* create_module() {
   for (PyMethodDef* def = function_table; ok && def->ml_name != nullptr; ++def) {
     ok = insert(module, def->ml_name, PyCFunction_NewEx(def, module, nullptr));
   }
-  ok = ok && install_aliases(module);
+  ok = ok && insert_restore_function(module) && install_aliases(module);
   if (!ok) {
     Py_DECREF(module);
     return nullptr;

@@ -36,13 +36,15 @@ inline bool include_matches(const Args& args, size_t i) {
   return args.get(i, to_flag);
 }
 
-// The converted value, or nullopt with the conversion's exception discarded, for arguments
-// whose type chooses what a method does.
+// The converted value, or nullopt with the conversion's TypeError discarded, for arguments whose
+// type chooses what a method does. A value of the right type that still cannot be read (NaT)
+// fails the call rather than choosing another reading.
 template <class Convert>
 auto try_convert(PyObject* object, Convert convert) -> std::optional<decltype(convert(object))> {
   try {
     return convert(object);
   } catch (const PythonError&) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw;
     PyErr_Clear();
     return std::nullopt;
   }

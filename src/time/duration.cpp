@@ -42,7 +42,7 @@ Duration operator-(Duration a, Duration b) {
 
 std::optional<int64_t> whole_microseconds(Duration d) {
   // |seconds| < 2^54, so the nanosecond count fits comfortably in 128 bits.
-  const __int128 micros = (static_cast<__int128>(d.seconds) * kNanosPerSecond + d.nanos) / 1000;
+  const int128 micros = (static_cast<int128>(d.seconds) * kNanosPerSecond + d.nanos) / 1000;
   if (micros > INT64_MAX || micros < INT64_MIN) return std::nullopt;
   return static_cast<int64_t>(micros);
 }

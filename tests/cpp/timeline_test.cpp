@@ -383,15 +383,21 @@ TEST(TimelineProperty, AgreesWithTheCalendarInsideItsRange) {
       ASSERT_EQ(timeline_capacity_at(timeline, t), capacity_at(calendar, t)) << t.seconds;
       const bool include_matches = generate.uniform(0, 7) == 0;
       const InstantAnalysis analysis = timeline_analyze_instant(timeline, t, include_matches);
-      if (include_matches) EXPECT_EQ(analysis.matches, windows_at(calendar, t, std::nullopt));
+      if (include_matches) {
+        EXPECT_EQ(analysis.matches, windows_at(calendar, t, std::nullopt));
+      }
       ASSERT_TRUE(analysis.current_window && contains(*analysis.current_window, t));
       const std::optional<Instant> next = next_transition(calendar, t, std::nullopt);
-      if (next && *next < range.end) EXPECT_EQ(analysis.next_transition, next);
+      if (next && *next < range.end) {
+        EXPECT_EQ(analysis.next_transition, next);
+      }
       if (analysis.next_transition && *analysis.next_transition - t < kDefaultSearchRadius) {
         EXPECT_EQ(analysis.next_transition, next);
       }
       const std::optional<Instant> previous = previous_transition(calendar, t, std::nullopt);
-      if (previous && range.start < *previous) EXPECT_EQ(analysis.previous_transition, previous);
+      if (previous && range.start < *previous) {
+        EXPECT_EQ(analysis.previous_transition, previous);
+      }
       if (analysis.previous_transition &&
           t - *analysis.previous_transition < kDefaultSearchRadius) {
         EXPECT_EQ(analysis.previous_transition, previous);

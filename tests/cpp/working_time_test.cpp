@@ -258,7 +258,9 @@ TEST(WorkingTimeProperty, AddedDurationIsTheWorkingDurationBetween) {
     const Trace trace = trace_work_duration(calendar, start, duration, until);
     EXPECT_EQ(trace.result, *result);
     EXPECT_EQ(consumed_duration(trace), duration);
-    if (!trace.steps.empty()) EXPECT_EQ(trace.steps.back().window.end, *result);
+    if (!trace.steps.empty()) {
+      EXPECT_EQ(trace.steps.back().window.end, *result);
+    }
     Instant previous_end = start;
     for (const TraceStep& step : trace.steps) {
       EXPECT_LE(previous_end, step.window.start);

@@ -195,6 +195,7 @@ def test_durations_read_from_timedeltas_and_lookalikes(duration, expected):
     "duration, error, message",
     [
         (DuckDuration(microseconds=-1), ValueError, "Duration cannot be negative."),
+        (DuckDuration(days=1, microseconds=-(2**63)), ValueError, "Duration cannot be negative."),
         (
             DuckDuration(seconds=1.5),
             TypeError,

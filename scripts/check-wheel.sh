@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the repaired wheel into a fresh virtual environment and checks it as a user would:
+# it imports, type checkers find its stubs, and the Python tests pass against it. Usage:
+#   scripts/check-wheel.sh <python> "<test requirements>"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+python=$1
+# The requirement list is written as shell words, quotes included, as in the Makefile.
+eval "test_packages=($2)"
+wheels=(wheelhouse/marvek-*.whl)
+[ ${#wheels[@]} -eq 1 ] || { echo "expected one wheel in wheelhouse/" >&2; exit 1; }
+venv=build/wheel-check/venv
+rm -rf "$venv"
+"$python" -m venv "$venv"
+"$venv/bin/python" -m pip install -q "${wheels[0]}" mypy "${test_packages[@]}"
+(cd "$venv" && bin/python -c '
+import sys, marvek
+assert marvek.__file__.startswith(sys.prefix), marvek.__file__
+print("imported marvek", marvek.__version__, "from", marvek.__file__)')
+(cd "$venv" && bin/python -m mypy.stubtest marvek)
+"$venv/bin/python" -m pytest -q -p no:cacheprovider tests/python
