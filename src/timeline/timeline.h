@@ -38,9 +38,15 @@ SegmentList slice_segments(const Timeline& timeline, Instant start, Instant end)
 int32_t timeline_capacity_at(const Timeline& timeline, Instant t);
 
 // The capacities at many instants, in order; the first instant outside the window fails as
-// timeline_capacity_at does.
+// timeline_capacity_at does, before any lookup.
 std::vector<int32_t> timeline_capacities_at(const Timeline& timeline,
                                             const std::vector<Instant>& instants);
+
+// The capacity at an instant known to lie inside the window, for callers that check the window
+// themselves.
+inline int32_t capacity_inside(const Timeline& timeline, Instant t) {
+  return timeline.segments[first_ending_after(timeline.lookup, timeline.segments, t)].capacity;
+}
 
 // Current window = the segment; transitions never at the window's edges; matches on request.
 InstantAnalysis timeline_analyze_instant(const Timeline& timeline, Instant t, bool include_matches);
