@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/search.h"
 #include "results/records.h"
 
 namespace marvek {
@@ -31,18 +32,5 @@ TimelineLookup build_lookup(const SegmentList& segments, const Window& window);
 // Position of the first segment that ends after t (segments.size() when none does); t must lie
 // inside the window the lookup was built for. Segments without lookup arrays are bisected.
 size_t first_ending_after(const TimelineLookup& lookup, const SegmentList& segments, Instant t);
-
-// Position of the first value at or above `key` in ascending `values[0, count)` (count when none
-// is), with no data-dependent branch: each halving step picks its half with a mask.
-inline size_t first_at_or_above(const int64_t* values, size_t count, int64_t key) {
-  const int64_t* first = values;
-  while (count > 1) {
-    const size_t half = count / 2;
-    const size_t step = half & (size_t{0} - static_cast<size_t>(first[half - 1] < key));
-    first += step;
-    count -= half;
-  }
-  return static_cast<size_t>(first - values) + (count == 1 && *first < key ? 1 : 0);
-}
 
 }  // namespace marvek
