@@ -21,7 +21,10 @@ Conventions shared by the whole module:
   otherwise, and a compiled timeline answers only inside its window.
 * Ticks are durations counted in units of 100 nanoseconds (whole microseconds times 10).
 * Arguments of the wrong type raise ``TypeError`` naming the argument, for example
-  "argument 'start': expected a datetime without tzinfo".
+  "argument 'start': expected a datetime without tzinfo". ``pandas.NaT`` is refused with
+  ValueError "NaT cannot be read as an instant." (or "... as a date.").
+* Every object that holds a value can be pickled and copied with :mod:`copy`; a copy is
+  independent of its original.
 """
 
 from collections.abc import Iterable, Sequence
@@ -176,8 +179,8 @@ class TimeWindow:
 
     It contains an instant ``t`` when ``start <= t < end``; ``start == end`` is an empty
     window that contains nothing. Windows are immutable, compare equal when both ends are
-    equal, are unhashable, and refuse ordering with ValueError "TimeWindow only supports
-    equality comparison.".
+    equal and are unhashable; ordering them raises ValueError "TimeWindow only supports
+    equality comparison."
     """
 
     def __new__(cls, start: datetime, end: datetime) -> TimeWindow:
@@ -567,10 +570,10 @@ class MarvekCalendar:
     capacity 0.
 
     Editing methods change the calendar in place and return it, so calls chain
-    (``cal.AddOpenRule(1, a, b).AddHoliday(d)``); ``MarvekCalendar.Intersect(cal)`` makes an
-    independent copy. Every question compiles what it needs
-    from the current state, so an edit is seen by the next question. Composite calendars
-    (:meth:`Intersect`, :meth:`And`) are query-only.
+    (``cal.AddOpenRule(1, a, b).AddHoliday(d)``); :func:`copy.deepcopy` (or
+    ``MarvekCalendar.Intersect(cal)``) makes an independent copy. Every question compiles what
+    it needs from the current state, so an edit is seen by the next question. Composite
+    calendars (:meth:`Intersect`, :meth:`And`) are query-only.
     """
 
     def __new__(cls) -> MarvekCalendar:
@@ -926,7 +929,9 @@ class MarvekCalendar:
     def GetCapacityAt(self, instant: datetime) -> int:
         """The capacity at the instant (0 when closed), evaluated without compiling."""
 
-    def GetNextOpenTime(self, start: datetime, searchUntil: datetime | None = None) -> datetime | None:
+    def GetNextOpenTime(
+        self, start: datetime, searchUntil: datetime | None = None
+    ) -> datetime | None:
         """The first instant at or after ``start`` at which work can happen: ``start`` itself
         when it is working time. ``None`` when no working time begins before ``searchUntil``
         (default ``start`` + 1830 days)."""
@@ -997,7 +1002,9 @@ class MarvekCalendar:
         :raises ValueError: "End must be greater than or equal to start."
         """
 
-    def GetWindowsAt(self, instant: datetime, searchRadius: timedelta | None = None) -> list[MarvekWindowMatch]:
+    def GetWindowsAt(
+        self, instant: datetime, searchRadius: timedelta | None = None
+    ) -> list[MarvekWindowMatch]:
         """Everything in force at the instant: first the state match (``Available`` or
         ``Unavailable`` with the stretch around it, cut at ``searchRadius`` either way), then
         every rule occurrence, window, entry and override that contains it, whatever wins.
@@ -1005,7 +1012,9 @@ class MarvekCalendar:
         :raises ValueError: "Search radius must be positive."
         """
 
-    def GetCurrentOpenWindow(self, instant: datetime, searchRadius: timedelta | None = None) -> TimeWindow | None:
+    def GetCurrentOpenWindow(
+        self, instant: datetime, searchRadius: timedelta | None = None
+    ) -> TimeWindow | None:
         """The stretch of constant capacity containing the instant, cut at ``searchRadius``
         (default 7 days) either way; ``None`` when the instant is closed.
 
@@ -1021,7 +1030,9 @@ class MarvekCalendar:
         :raises ValueError: "Search radius must be positive."
         """
 
-    def GetNextTransitionTime(self, instant: datetime, searchRadius: timedelta | None = None) -> datetime | None:
+    def GetNextTransitionTime(
+        self, instant: datetime, searchRadius: timedelta | None = None
+    ) -> datetime | None:
         """The first capacity change strictly after the instant and before
         ``instant + searchRadius`` (default 7 days), or ``None``.
 
@@ -1267,7 +1278,9 @@ class MarvekPointQuery:
         :raises ValueError: "Search radius must be positive."
         """
 
-    def GetCurrentUnavailableWindow(self, searchRadius: timedelta | None = None) -> TimeWindow | None:
+    def GetCurrentUnavailableWindow(
+        self, searchRadius: timedelta | None = None
+    ) -> TimeWindow | None:
         """The closed stretch around the bound instant, or ``None``.
 
         :raises ValueError: "Search radius must be positive."
@@ -1343,8 +1356,10 @@ class MarvekPointQuery:
 class MarvekRangeQuery:
     """Questions about one range (:meth:`MarvekCalendar.Between`), answered from a snapshot of
     the calendar taken when the handle was made. Each method answers as the calendar method
-    of the same name with the bound range ``[start, end)`` filled in; methods that need
-    ``start <= end`` raise ValueError "End must be greater than or equal to start."."""
+    of the same name with the bound range ``[start, end)`` filled in. The order of the bound
+    instants is checked by the methods that need it: with ``end`` before ``start`` they raise
+    ValueError "End must be greater than or equal to start.", while :meth:`FindFirstSlot`
+    returns ``None``."""
 
     def GetOpenWindows(self) -> list[TimeWindow]:
         """The maximal runs of working time in the bound range."""
@@ -1433,12 +1448,16 @@ class MarvekTimeline:
         """
 
     def GetCapacitiesAt(self, instants: _Instants) -> list[int]:
-        """The capacity at each instant, in order. ``instants`` is a sequence of datetimes, a
-        numpy ``datetime64`` array or a pandas ``Series``/``DatetimeIndex`` of naive
-        timestamps; every element is read before any lookup.
+        """The capacity at each instant, in order, as a list.
 
-        :raises ValueError: "Timestamp is outside the compiled timeline." for the first
-            instant outside the window.
+        ``instants`` is a sequence of naive datetimes, a one-dimensional numpy ``datetime64``
+        array (units from days to nanoseconds, read at microsecond resolution, floored) or a
+        pandas ``Series``/``DatetimeIndex`` of tz-naive timestamps; arrays are read straight
+        from memory. Every element is read before any lookup.
+
+        :raises ValueError: "NaT at position N cannot be read as an instant." for a missing
+            value; "Timestamp is outside the compiled timeline." for the first instant outside
+            the window.
         """
 
     def CanWork(self, instant: datetime) -> bool:
@@ -1448,7 +1467,9 @@ class MarvekTimeline:
         """
 
     @overload
-    def Analyze(self, instant: datetime, second: datetime, includeMatches: bool = False) -> MarvekTimelineAnalysis:
+    def Analyze(
+        self, instant: datetime, second: datetime, includeMatches: bool = False
+    ) -> MarvekTimelineAnalysis:
         """Analyse the range ``[instant, second)`` when ``second`` is a datetime, as
         :meth:`AnalyzeRange` does.
 
@@ -1466,11 +1487,13 @@ class MarvekTimeline:
         :raises ValueError: "Timestamp is outside the compiled timeline."
         """
 
-    def AnalyzeMany(self, instants: _Instants, includeMatches: bool = False) -> list[MarvekInstantAnalysis]:
+    def AnalyzeMany(
+        self, instants: _Instants, includeMatches: bool = False
+    ) -> list[MarvekInstantAnalysis]:
         """Analyse each instant, in order; ``instants`` as for :meth:`GetCapacitiesAt`.
 
-        :raises ValueError: "Timestamp is outside the compiled timeline." for the first
-            instant outside the window.
+        :raises ValueError: for a NaT element, or "Timestamp is outside the compiled
+            timeline." for the first instant outside the window.
         """
 
     def AnalyzeRange(self, start: datetime, end: datetime) -> MarvekTimelineAnalysis:
@@ -1585,7 +1608,9 @@ class MarvekTimelineBatch:
             window does not hold the instant.
         """
 
-    def Analyze(self, instant: datetime, includeMatches: bool = False) -> list[MarvekInstantAnalysis]:
+    def Analyze(
+        self, instant: datetime, includeMatches: bool = False
+    ) -> list[MarvekInstantAnalysis]:
         """The instant analysis in each timeline, in batch order (see
         :meth:`MarvekTimeline.Analyze`).
 

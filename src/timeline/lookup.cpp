@@ -30,7 +30,7 @@ TimelineLookup build_lookup(const SegmentList& segments, const Window& window) {
 }
 
 size_t first_ending_after(const TimelineLookup& lookup, const SegmentList& segments, Instant t) {
-  // Segments put together without assemble_timeline have no lookup arrays: bisect them directly.
+  // Segments put together without make_timeline have no lookup arrays: bisect them directly.
   if (lookup.end_seconds.size() != segments.size() || lookup.bucket_first.empty()) [[unlikely]] {
     return static_cast<size_t>(
         std::partition_point(segments.begin(), segments.end(),

@@ -29,10 +29,10 @@ Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) 
   build_indexes(calendar);
   Calendar copy = calendar;
   SegmentList segments = compile_segments(copy, start, end);
-  return assemble_timeline(std::move(copy), std::move(segments), {start, end});
+  return make_timeline(std::move(copy), {start, end}, std::move(segments));
 }
 
-Timeline assemble_timeline(Calendar calendar, SegmentList segments, Window window) {
+Timeline make_timeline(Calendar calendar, Window window, SegmentList segments) {
   TimelineLookup lookup = build_lookup(segments, window);
   return {std::move(calendar), std::move(segments), window, std::move(lookup)};
 }

@@ -16,16 +16,16 @@ struct Timeline {
   Calendar calendar;
   SegmentList segments;
   Window window;
-  TimelineLookup lookup;  // derived from segments and window by assemble_timeline
+  TimelineLookup lookup;  // derived from segments and window by make_timeline
 };
 
 // ValueError "End must be greater than or equal to start." before anything is copied.
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end);
 
-// A timeline from parts compiled earlier (a stored copy coming back). The segments must already
-// be as compile_segments leaves them for `window`; the caller checks that.
-// Builds the lookup arrays; every timeline is put together here.
-Timeline assemble_timeline(Calendar calendar, SegmentList segments, Window window);
+// A timeline from its parts (the segments compiled over `window`); the one way timelines are put
+// together, also when one is restored from stored parts (whose reader checks the segments).
+// Builds the lookup arrays.
+Timeline make_timeline(Calendar calendar, Window window, SegmentList segments);
 
 // Position of the segment holding t (a boundary belongs to the later segment); ValueError
 // "Timestamp is outside the compiled timeline." outside [window.start, window.end).

@@ -83,7 +83,7 @@ TEST(TimelineLookup, ThousandYearsOfFewSegmentsStaySmall) {
   const Instant middle = make_instant(date_from_civil(2000, 1, 1), {});
   const Instant end = make_instant(date_from_civil(2500, 1, 1), {});
   const Timeline timeline =
-      assemble_timeline({}, {{{start, middle}, 0}, {{middle, end}, 1}}, {start, end});
+      make_timeline({}, {start, end}, {{{start, middle}, 0}, {{middle, end}, 1}});
   EXPECT_LE(timeline.lookup.bucket_first.size(), 5u);
   EXPECT_EQ(timeline_capacity_at(timeline, start), 0);
   EXPECT_EQ(timeline_capacity_at(timeline, middle - Duration{0, 1}), 0);
