@@ -5,8 +5,6 @@
 #include <queue>
 #include <tuple>
 
-#include "base/search.h"
-
 namespace marvek {
 
 namespace {
@@ -207,8 +205,10 @@ void CalendarIndex::cut_dated() {
   }
   std::sort(cuts_.begin(), cuts_.end());
   cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
-  cut_seconds_.reserve(cuts_.size());
-  for (const Instant cut : cuts_) cut_seconds_.push_back(cut.seconds);
+  std::vector<int64_t> seconds;
+  seconds.reserve(cuts_.size());
+  for (const Instant cut : cuts_) seconds.push_back(cut.seconds);
+  cut_seconds_ = BucketedValues(std::move(seconds));
 
   dated_.resize(cuts_.size() + 1);
   size_t open = 0;
@@ -232,8 +232,8 @@ void CalendarIndex::cut_dated() {
 const CalendarIndex::DatedPiece& CalendarIndex::dated_at(Instant t) const {
   // Cuts in earlier seconds are all at or before t; among those in t's own second, the ones at or
   // before t are found by bisecting their nanoseconds.
-  size_t position = first_at_or_above(cut_seconds_.data(), cut_seconds_.size(), t.seconds);
-  if (position < cuts_.size() && cut_seconds_[position] == t.seconds) [[unlikely]] {
+  size_t position = cut_seconds_.first_at_or_above(t.seconds);
+  if (position < cuts_.size() && cut_seconds_.values()[position] == t.seconds) [[unlikely]] {
     position = static_cast<size_t>(
         std::partition_point(cuts_.begin() + static_cast<std::ptrdiff_t>(position), cuts_.end(),
                              [t](Instant cut) { return cut <= t; }) -

@@ -14,8 +14,8 @@
 //   share a capacity.
 // - For point questions, the three dated lists cut together into one table over the whole time
 //   line: between consecutive boundaries of any of them, whether dated open time, dated closed
-//   time and a capacity piece hold there, and its capacity; one bisection of the boundaries'
-//   seconds finds the piece of an instant.
+//   time and a capacity piece hold there, and its capacity; the boundaries' seconds in buckets
+//   (base/search.h) find the piece of an instant in a few steps however many there are.
 // Entry kinds above 2 take no part. The lists stay the calendar's truth: the index is derived
 // from them, never shown, and answers exactly as walking them would.
 //
@@ -29,6 +29,7 @@
 #include <span>
 #include <vector>
 
+#include "base/search.h"
 #include "calendar/calendar.h"
 
 namespace marvek {
@@ -90,9 +91,9 @@ class CalendarIndex {
   std::vector<Window> closed_;
   std::vector<CapacityPiece> capacity_;
   // Dated piece i runs from cuts_[i - 1] to cuts_[i] (unbounded before the first cut and after
-  // the last); cut_seconds_ holds the cuts' seconds for the branch-free bisection.
+  // the last); cut_seconds_ holds the cuts' seconds with their buckets.
   std::vector<Instant> cuts_;
-  std::vector<int64_t> cut_seconds_;
+  BucketedValues cut_seconds_;
   std::vector<DatedPiece> dated_;
 };
 

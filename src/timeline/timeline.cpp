@@ -33,7 +33,7 @@ Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) 
 }
 
 Timeline make_timeline(Calendar calendar, Window window, SegmentList segments) {
-  TimelineLookup lookup = build_lookup(segments, window);
+  TimelineLookup lookup = build_lookup(segments);
   return {std::move(calendar), std::move(segments), window, std::move(lookup)};
 }
 
