@@ -3,6 +3,8 @@
 import sys
 from pathlib import Path
 
+import marvek
+
 DOCS = Path(__file__).parent
 ROOT = DOCS.parent
 sys.path.insert(0, str(DOCS / "_ext"))
@@ -10,24 +12,18 @@ sys.path.insert(0, str(DOCS / "_ext"))
 project = "marvek"
 author = "the marvek developers"
 copyright = "the marvek developers"
-release = version = "0.1.2"
+release = version = marvek.__version__  # the installed module the pages are drawn from
 
 extensions = ["myst_parser", "stub_reference", "figures"]
 
 # The reference is read from the type stubs, the one source of the editor's hover text too.
-# The stub package beside the module when there is one, else the single stub file.
-STUBS = [ROOT / "marvek-stubs" / "__init__.pyi", ROOT / "stubs" / "marvek.pyi"]
-stub_reference_path = str(next(path for path in STUBS if path.exists()))
+stub_reference_path = str(ROOT / "marvek-stubs" / "__init__.pyi")
 
 myst_enable_extensions = ["colon_fence", "deflist"]
 myst_heading_anchors = 3
 source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
 default_role = "py:obj"
 exclude_patterns = ["_build"]
-# The Dask how-to shows examples/dask_scale_out.py; a tree without that script leaves the page out.
-if not (ROOT / "examples" / "dask_scale_out.py").exists():
-    exclude_patterns.append("howto/dask.md")
-    suppress_warnings = ["toc.excluded"]
 templates_path = []
 
 html_theme = "furo"

@@ -3,12 +3,9 @@
 import os
 import subprocess
 import sys
-from datetime import datetime, time
 from pathlib import Path
 
 import pytest
-
-import marvek
 
 EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
 
@@ -23,16 +20,6 @@ RUNS = [
 TESTED_APART = {"dask_scale_out.py": "test_scale_out.py"}
 
 
-def arrays_accepted() -> bool:
-    numpy = pytest.importorskip("numpy")
-    timeline = marvek.MarvekCalendar.Weekdays(time(8), time(17)).Compile(datetime(2025, 1, 1), datetime(2025, 1, 2))
-    try:
-        timeline.GetCapacitiesAt(numpy.array(["2025-01-01T09:00"], dtype="datetime64[us]"))
-    except TypeError:
-        return False
-    return True
-
-
 def test_every_example_has_a_run():
     assert {path.name for path in EXAMPLES.glob("*.py")} <= {name for name, _, _ in RUNS} | set(TESTED_APART)
     assert all((Path(__file__).parent / test).exists() for test in TESTED_APART.values())
@@ -41,12 +28,8 @@ def test_every_example_has_a_run():
 @pytest.mark.parametrize("script, arguments, needs", RUNS, ids=[name for name, _, _ in RUNS])
 def test_example_runs(script, arguments, needs, tmp_path):
     path = EXAMPLES / script
-    if not path.exists():
-        pytest.skip(f"{script} is not in this tree")
     for module in needs:
         pytest.importorskip(module)
-    if script == "bulk_datetime64.py" and not arrays_accepted():
-        pytest.skip("this build reads instants from datetime objects only")
     command = [sys.executable, str(path), *(argument.format(tmp=tmp_path) for argument in arguments)]
     done = subprocess.run(command, capture_output=True, text=True, timeout=300,
                           env={**os.environ, "MPLBACKEND": "Agg"})
