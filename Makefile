@@ -10,9 +10,12 @@ JOBS := $(shell nproc)
 BUILD_TOOLS := "scikit-build-core>=0.11" "cmake>=3.20" ninja
 TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]"
 TYPING_PACKAGES := mypy "pyright[nodejs]" numpy pandas-stubs
+# What the examples (run by the tests and drawn by the docs) and the docs build need.
+EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta tzdata
+DOCS_DEPS := "sphinx>=8" "myst-parser>=4" furo
 
 .PHONY: demo test install test-deps typing-deps cpp-test py-test typecheck test-pythons \
-	wheel sanitize bench fuzz format clean
+	wheel sanitize bench fuzz format docs clean
 
 # --- Set-up ---------------------------------------------------------------------------------
 
@@ -26,7 +29,7 @@ install: $(VENV)/.created
 	$(PY) -m pip install -q --no-build-isolation .
 
 test-deps: install
-	$(PY) -m pip install -q $(TEST_PACKAGES)
+	$(PY) -m pip install -q $(TEST_PACKAGES) $(EXAMPLE_DEPS)
 	scripts/ensure-debian-packages.sh libgtest-dev
 
 typing-deps: install
@@ -35,7 +38,8 @@ typing-deps: install
 # --- Tests ----------------------------------------------------------------------------------
 
 demo: install
-	$(PY) examples/plant_schedule.py
+	$(PY) -m pip install -q matplotlib
+	$(PY) examples/plant_schedule.py --picture build/plan.png
 
 cpp-test: test-deps
 	$(CMAKE_CONFIGURE) -S . -B build/cpp -DMARVEK_MODULE=OFF -DMARVEK_TESTS=ON >/dev/null
@@ -73,7 +77,7 @@ wheel: $(VENV)/.created
 
 # The module and the C++ tests built with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build/sanitize (the release module in .venv is left alone), then both test suites under them.
-SANITIZE_SKIP := $(addprefix --ignore=,$(wildcard tests/python/test_scale_out.py))
+SANITIZE_SKIP := $(addprefix --ignore=,$(wildcard tests/python/test_scale_out.py tests/python/test_examples.py))
 
 sanitize: test-deps
 	$(CMAKE_CONFIGURE) -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMARVEK_SANITIZE=ON \
@@ -85,7 +89,7 @@ sanitize: test-deps
 # --- Development ----------------------------------------------------------------------------
 
 bench: install
-	$(PY) -m pip install -q numpy pandas
+	$(PY) -m pip install -q numpy pandas businesstimedelta
 	scripts/ensure-debian-packages.sh libbenchmark-dev
 	$(CMAKE_CONFIGURE) -S . -B build/bench -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
 	$(CMAKE) --build build/bench -j $(JOBS)
@@ -105,6 +109,12 @@ fuzz: $(VENV)/.created
 format: $(VENV)/.created
 	$(PY) -m pip install -q "clang-format==23.1.5"
 	git ls-files '*.cpp' '*.h' | xargs $(VENV)/bin/clang-format -i
+
+# The documentation site, with its pictures drawn from real runs while it builds.
+docs: install
+	$(PY) -m pip install -q $(EXAMPLE_DEPS) $(DOCS_DEPS)
+	$(PY) -m sphinx -W --keep-going -q -b html docs build/docs/html
+	@echo "The documentation is in build/docs/html/index.html"
 
 clean:
 	rm -rf build dist wheelhouse $(VENV)

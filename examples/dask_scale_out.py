@@ -89,7 +89,9 @@ def run_on_dask(client, partitions, rows_per_partition, timeline, calendar):
     import dask.dataframe as dd
 
     # One copy per worker, sent now; the tasks refer to it instead of carrying it.
-    shared_timeline, shared_calendar = client.scatter([timeline, calendar], broadcast=True)
+    # Fresh keys (hash=False), so a repeated run never races the release of an earlier copy.
+    shared_timeline, shared_calendar = client.scatter([timeline, calendar], broadcast=True,
+                                                      hash=False)
     tickets = dd.from_map(make_partition, range(partitions), rows_per_partition=rows_per_partition,
                           meta=meta()[["ticket", "opened"]])
     scored = tickets.map_partitions(score, shared_timeline, shared_calendar, meta=meta())

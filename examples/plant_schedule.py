@@ -5,10 +5,13 @@ holidays, has a maintenance downtime booked by id (and later moved), and runs tw
 during a rush week. The crew calendar has its own days off. Jobs are placed on the intersection of
 both calendars: each job needs some hours of working time (AddWorkDuration) or one uninterrupted
 slot with enough capacity (FindFirstSlot). The plan is printed as a table, then checked against a
-compiled timeline of the month.
+compiled timeline of the month. With `--picture PATH` the week is also drawn (needs matplotlib): the
+capacity both calendars leave as a step chart, with the planned jobs over it.
 """
 
+import argparse
 from datetime import date, datetime, time, timedelta
+from pathlib import Path
 
 import marvek
 from marvek import DayOfWeek, MarvekCalendar, MarvekWindowKind
@@ -68,7 +71,50 @@ def plan(calendar: MarvekCalendar, start: datetime) -> list[tuple[str, datetime,
     return rows
 
 
-def main() -> None:
+def draw_plan(calendar: MarvekCalendar, rows, path: Path) -> None:
+    """Draw the week's capacity as a step chart and each job's working pieces above it."""
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.dates as mdates
+    import matplotlib.pyplot as plt
+
+    week_start = rows[0][1].replace(hour=0, minute=0)
+    week_end = week_start + timedelta(days=6)
+    states = calendar.GetStateWindows(week_start, week_end)
+    edges = [state.Window.Start for state in states] + [week_end]
+    capacities = [state.Capacity for state in states] + [states[-1].Capacity]
+
+    figure, (jobs_axis, capacity_axis) = plt.subplots(
+        2, 1, sharex=True, figsize=(11, 4.6), height_ratios=(3, 2), layout="constrained")
+    for lane, (name, begin, end, _) in enumerate(rows):
+        pieces = calendar.GetOpenWindows(begin, end)  # the working time the job actually uses
+        jobs_axis.broken_barh([(piece.Start, piece.Duration) for piece in pieces], (lane - 0.35, 0.7),
+                              color=f"C{lane}")
+        jobs_axis.plot([begin, end], [lane, lane], color=f"C{lane}", linewidth=0.8)
+        jobs_axis.annotate(name, (end, lane), xytext=(4, 0), textcoords="offset points",
+                           va="center", fontsize=8)
+    jobs_axis.set_yticks([])
+    jobs_axis.invert_yaxis()
+    jobs_axis.set_title("Planned jobs (bars: working time used; line: start to end)", fontsize=10, loc="left")
+
+    capacity_axis.fill_between(edges, capacities, step="post", alpha=0.35, color="C0")
+    capacity_axis.step(edges, capacities, where="post", color="C0")
+    capacity_axis.set_ylabel("lines")
+    capacity_axis.set_yticks(range(0, max(capacities) + 1))
+    capacity_axis.set_title("Capacity of plant AND crew", fontsize=10, loc="left")
+    capacity_axis.set_xlim(week_start, week_end)
+    capacity_axis.xaxis.set_major_locator(mdates.DayLocator())
+    capacity_axis.xaxis.set_major_formatter(mdates.DateFormatter("%a %d %b"))
+    capacity_axis.xaxis.set_minor_locator(mdates.HourLocator(byhour=[6, 12, 18]))
+    for axis in (jobs_axis, capacity_axis):
+        axis.grid(axis="x", which="both", alpha=0.3)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    figure.savefig(path, dpi=110)
+    plt.close(figure)
+
+
+def main(picture: Path | None = None) -> None:
     plant, crew = plant_calendar(), crew_calendar()
     workable = plant.And(crew)
     start = datetime(2025, 3, 3, 6)
@@ -100,6 +146,12 @@ def main() -> None:
     assert MarvekCalendar.FromJson(saved).ToJson() == saved
     print(f"\nPlant calendar as JSON: {len(saved)} characters, round trip exact")
 
+    if picture is not None:
+        draw_plan(workable, rows, picture)
+        print(f"\nThe plan is drawn in {picture}")
+
 
 if __name__ == "__main__":
-    main()
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--picture", type=Path, help="also draw the plan into this PNG file")
+    main(parser.parse_args().picture)

@@ -504,7 +504,7 @@ Timeline get<Timeline>(PayloadReader& in) {
   const Window window = in.window();
   Calendar calendar = get<Calendar>(in);
   SegmentList segments = get_segments(in, window);
-  return assemble_timeline(std::move(calendar), std::move(segments), window);
+  return make_timeline(std::move(calendar), window, std::move(segments));
 }
 
 template <>

@@ -1,11 +1,13 @@
 #include "lib/arrays.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/checked_math.h"
 #include "lib/errors.h"
@@ -130,33 +132,52 @@ struct Values {
   Py_ssize_t stride;
 };
 
+template <bool kSwap>
+int64_t value_at(const Values& values, Py_ssize_t i) {
+  int64_t value;
+  std::memcpy(&value, values.data + i * values.stride, sizeof value);
+  if constexpr (kSwap)
+    value = static_cast<int64_t>(__builtin_bswap64(static_cast<uint64_t>(value)));
+  return value;
+}
+
+// Fails for the first value that no datetime can hold, NaT included.
 template <class Unit, bool kSwap>
-void read_values(const Values& values, Instant* out) {
+void check_values(const Values& values) {
   for (Py_ssize_t i = 0; i < values.count; ++i) {
-    int64_t value;
-    std::memcpy(&value, values.data + i * values.stride, sizeof value);
-    if constexpr (kSwap)
-      value = static_cast<int64_t>(__builtin_bswap64(static_cast<uint64_t>(value)));
+    const int64_t value = value_at<kSwap>(values, i);
     if (!Unit::in_range(value) || value == kNat) [[unlikely]]
       refuse<Unit>(value, i);
-    out[i] = Unit::instant(value);
   }
 }
 
-using Reader = void (*)(const Values&, Instant*);
-
-struct UnitReaders {
-  std::string_view unit;
-  Reader native;
-  Reader swapped;
-};
-
-template <class Unit>
-constexpr UnitReaders readers(std::string_view unit) {
-  return {unit, &read_values<Unit, false>, &read_values<Unit, true>};
+// Appends the instants of values [first, first + count), checked before.
+template <class Unit, bool kSwap>
+void convert_values(const Values& values, Py_ssize_t first, Py_ssize_t count,
+                    std::vector<Instant>& out) {
+  for (Py_ssize_t i = first; i < first + count; ++i) {
+    out.push_back(Unit::instant(value_at<kSwap>(values, i)));
+  }
 }
 
-constexpr UnitReaders kUnits[] = {
+struct UnitReader {
+  std::string_view unit;
+  void (*check)(const Values&);
+  void (*convert)(const Values&, Py_ssize_t, Py_ssize_t, std::vector<Instant>&);
+};
+
+template <class Unit, bool kSwap>
+constexpr UnitReader reader(std::string_view unit) {
+  return {unit, &check_values<Unit, kSwap>, &convert_values<Unit, kSwap>};
+}
+
+// Native byte order first, then swapped.
+template <class Unit>
+constexpr std::pair<UnitReader, UnitReader> readers(std::string_view unit) {
+  return {reader<Unit, false>(unit), reader<Unit, true>(unit)};
+}
+
+constexpr std::pair<UnitReader, UnitReader> kUnits[] = {
     readers<WholeSeconds<kSecondsPerDay>>("D"),
     readers<WholeSeconds<3600>>("h"),
     readers<WholeSeconds<60>>("m"),
@@ -207,52 +228,87 @@ Owned datetime64_array(PyObject* object) {
   throw PythonError{};
 }
 
-// numpy exports no buffer for datetime64, so the values are read through an int64 view of the
-// same memory and byte order.
-std::vector<Instant> read_array(PyObject* array) {
-  const Owned dtype(check(PyObject_GetAttrString(array, "dtype")));
-  const std::string text = attribute_text(dtype.get(), "str");  // "<M8[ns]"
-  const bool shaped = text.size() > 5 && text.compare(1, 3, "M8[") == 0 && text.back() == ']';
-  const std::string_view unit =
-      shaped ? std::string_view(text).substr(4, text.size() - 5) : std::string_view();
-  const UnitReaders* found = nullptr;
-  for (const UnitReaders& entry : kUnits) {
-    if (entry.unit == unit) found = &entry;
+// The values of a datetime64 array with the reader for their unit and byte order. numpy exports
+// no buffer for datetime64, so the memory is read through an int64 view of the same byte order.
+class ArrayValues {
+ public:
+  explicit ArrayValues(PyObject* array) {
+    const Owned dtype(check(PyObject_GetAttrString(array, "dtype")));
+    const std::string text = attribute_text(dtype.get(), "str");  // "<M8[ns]"
+    const bool shaped = text.size() > 5 && text.compare(1, 3, "M8[") == 0 && text.back() == ']';
+    const std::string_view unit =
+        shaped ? std::string_view(text).substr(4, text.size() - 5) : std::string_view();
+    const char order = text[0];
+    const bool swap = (order == '>' && std::endian::native == std::endian::little) ||
+                      (order == '<' && std::endian::native == std::endian::big);
+    for (const auto& [native, swapped] : kUnits) {
+      if (native.unit == unit) reader_ = swap ? swapped : native;
+    }
+    if (reader_.check == nullptr) refuse_unit(text);
+    const std::string int_type = std::string(1, order == '|' ? '=' : order) + "i8";
+    view_.reset(check(PyObject_CallMethod(array, "view", "s", int_type.c_str())));
+    if (PyObject_GetBuffer(view_.get(), &buffer_, PyBUF_RECORDS_RO) < 0) throw PythonError{};
+    if (buffer_.ndim != 1 || buffer_.itemsize != sizeof(int64_t)) {
+      PyBuffer_Release(&buffer_);
+      refuse_unit(text);
+    }
+    values_ = {static_cast<const char*>(buffer_.buf), buffer_.shape[0], buffer_.strides[0]};
   }
-  if (found == nullptr) refuse_unit(text);
-  const char order = text[0];
-  const bool swap = (order == '>' && std::endian::native == std::endian::little) ||
-                    (order == '<' && std::endian::native == std::endian::big);
-  const std::string int_type = std::string(1, order == '|' ? '=' : order) + "i8";
-  const Owned view(check(PyObject_CallMethod(array, "view", "s", int_type.c_str())));
+  ArrayValues(const ArrayValues&) = delete;
+  ArrayValues& operator=(const ArrayValues&) = delete;
+  ~ArrayValues() { PyBuffer_Release(&buffer_); }
 
-  Py_buffer buffer;
-  if (PyObject_GetBuffer(view.get(), &buffer, PyBUF_RECORDS_RO) < 0) throw PythonError{};
-  std::vector<Instant> instants;
-  try {
-    if (buffer.ndim != 1 || buffer.itemsize != sizeof(int64_t)) refuse_unit(text);
-    instants.resize(static_cast<size_t>(buffer.shape[0]));
-    const Values values{static_cast<const char*>(buffer.buf), buffer.shape[0], buffer.strides[0]};
-    (swap ? found->swapped : found->native)(values, instants.data());
-  } catch (...) {
-    PyBuffer_Release(&buffer);
-    throw;
+  Py_ssize_t count() const { return values_.count; }
+  void check_all() const { reader_.check(values_); }
+  void convert(Py_ssize_t first, Py_ssize_t count, std::vector<Instant>& out) const {
+    reader_.convert(values_, first, count, out);
   }
-  PyBuffer_Release(&buffer);
-  return instants;
+
+ private:
+  Owned view_;
+  Py_buffer buffer_{};
+  Values values_{};
+  UnitReader reader_{};
+};
+
+// The numpy array behind `object` when it is one-dimensional datetime64 data; nullptr otherwise.
+Owned one_dimensional_array(PyObject* object) {
+  Owned array = datetime64_array(object);
+  if (array == nullptr) return nullptr;
+  const Owned dimensions(check(PyObject_GetAttrString(array.get(), "ndim")));
+  const long ndim = PyLong_AsLong(dimensions.get());
+  if (ndim == -1 && PyErr_Occurred()) throw PythonError{};
+  return ndim == 1 ? std::move(array) : nullptr;
 }
 
 }  // namespace
 
 std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object) {
-  const Owned array = datetime64_array(object);
+  const Owned array = one_dimensional_array(object);
   if (array == nullptr) return std::nullopt;
-  const Owned dimensions(check(PyObject_GetAttrString(array.get(), "ndim")));
-  if (PyLong_AsLong(dimensions.get()) != 1) {
-    if (PyErr_Occurred()) throw PythonError{};
-    return std::nullopt;
+  const ArrayValues values(array.get());
+  values.check_all();
+  std::vector<Instant> instants;
+  instants.reserve(static_cast<size_t>(values.count()));
+  values.convert(0, values.count(), instants);
+  return instants;
+}
+
+bool read_datetime64_pieces(PyObject* object, const std::function<void(size_t)>& begin,
+                            const std::function<void(const std::vector<Instant>&)>& piece) {
+  const Owned array = one_dimensional_array(object);
+  if (array == nullptr) return false;
+  const ArrayValues values(array.get());
+  values.check_all();
+  begin(static_cast<size_t>(values.count()));
+  std::vector<Instant> instants;
+  instants.reserve(kArrayPiece);
+  for (Py_ssize_t first = 0; first < values.count(); first += kArrayPiece) {
+    instants.clear();
+    values.convert(first, std::min<Py_ssize_t>(kArrayPiece, values.count() - first), instants);
+    piece(instants);
   }
-  return read_array(array.get());
+  return true;
 }
 
 }  // namespace marvek::py

@@ -2,6 +2,7 @@
 // lookup, and several such timelines asked about one instant together.
 #include <memory>
 
+#include "lib/arrays.h"
 #include "lib/py_queries.h"
 
 namespace marvek::py {
@@ -47,6 +48,11 @@ PyObject* from_capacity(int32_t capacity) {
   return check(PyLong_FromLong(capacity));
 }
 
+struct Release {
+  void operator()(PyObject* object) const { Py_DECREF(object); }
+};
+using Owned = std::unique_ptr<PyObject, Release>;
+
 // MarvekTimeline
 
 PyObject* window(PyObject* self) {
@@ -58,9 +64,48 @@ PyObject* get_capacity_at(PyObject* self, const Args& args) {
   return from_capacity(timeline_capacity_at(*timeline, args.get(0, to_instant)));
 }
 
+// Fetches each distinct small capacity once for a list of many: they are the interpreter's
+// immortal small ints, so the list holds the same objects that PyLong_FromLong would give.
+class CapacityObjects {
+ public:
+  PyObject* operator()(int32_t capacity) {
+    if (capacity < 0 || capacity >= kCached) return from_capacity(capacity);
+    PyObject*& value = cached_[capacity];
+    if (value == nullptr) value = from_capacity(capacity);
+    return Py_NewRef(value);
+  }
+
+ private:
+  static constexpr int32_t kCached = 256;
+  PyObject* cached_[kCached] = {};
+};
+
+// A datetime64 array is looked up piece by piece into the list, so no copy of all its instants
+// is made; every value is checked before the first lookup, as for a list. nullptr for anything
+// else.
+PyObject* capacities_of_array(const Timeline& timeline, PyObject* instants) {
+  Owned list;
+  Py_ssize_t filled = 0;
+  CapacityObjects objects;
+  const bool read = read_datetime64_pieces(
+      instants,
+      [&](size_t count) { list.reset(check(PyList_New(static_cast<Py_ssize_t>(count)))); },
+      [&](const std::vector<Instant>& piece) {
+        for (const int32_t capacity : timeline_capacities_at(timeline, piece)) {
+          PyList_SET_ITEM(list.get(), filled++, objects(capacity));
+        }
+      });
+  return read ? list.release() : nullptr;
+}
+
 PyObject* get_capacities_at(PyObject* self, const Args& args) {
   Shared<Timeline> timeline(self);
-  return to_list(timeline_capacities_at(*timeline, args.get(0, to_instants)), from_capacity);
+  if (PyObject* list = args.get(
+          0, [&](PyObject* instants) { return capacities_of_array(*timeline, instants); })) {
+    return list;
+  }
+  CapacityObjects objects;
+  return to_list(timeline_capacities_at(*timeline, args.get(0, to_instants)), objects);
 }
 
 PyObject* can_work(PyObject* self, const Args& args) {
@@ -151,11 +196,6 @@ PyObject* find_first_slot(PyObject* self, const Args& args) {
 }
 
 // MarvekTimelineBatch
-
-struct Release {
-  void operator()(PyObject* object) const { Py_DECREF(object); }
-};
-using Owned = std::unique_ptr<PyObject, Release>;
 
 // Copies of the timelines of any iterable, in iteration order. The argument is iterated rather
 // than converted, so the interpreter's and the type check's TypeErrors pass unchanged; on the

@@ -26,10 +26,10 @@ Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) 
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
   Calendar copy = calendar;
   SegmentList segments = compile_segments(copy, start, end);
-  return assemble_timeline(std::move(copy), std::move(segments), {start, end});
+  return make_timeline(std::move(copy), {start, end}, std::move(segments));
 }
 
-Timeline assemble_timeline(Calendar calendar, SegmentList segments, Window window) {
+Timeline make_timeline(Calendar calendar, Window window, SegmentList segments) {
   return {std::move(calendar), std::move(segments), window};
 }
 

@@ -20,9 +20,9 @@ struct Timeline {
 // ValueError "End must be greater than or equal to start." before anything is copied.
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end);
 
-// A timeline from parts compiled earlier (a stored copy coming back). The segments must already
-// be as compile_segments leaves them for `window`; the caller checks that.
-Timeline assemble_timeline(Calendar calendar, SegmentList segments, Window window);
+// A timeline from its parts (the segments compiled over `window`); the one way timelines are put
+// together, also when one is restored from stored parts (whose reader checks the segments).
+Timeline make_timeline(Calendar calendar, Window window, SegmentList segments);
 
 // Position of the segment holding t (a boundary belongs to the later segment); ValueError
 // "Timestamp is outside the compiled timeline." outside [window.start, window.end).

@@ -50,6 +50,17 @@ def test_arrays_give_the_answers_of_their_datetimes(timeline, keys, unit, order)
     ]
 
 
+def test_long_arrays_are_checked_whole_before_any_lookup(timeline, keys):
+    values = np.tile(keys, 30)  # several thousand values
+    assert timeline.GetCapacitiesAt(values) == timeline.GetCapacitiesAt(as_datetimes(values))
+    values[5] = np.datetime64("2100-01-01", "ns")
+    with pytest.raises(ValueError, match="Timestamp is outside the compiled timeline."):
+        timeline.GetCapacitiesAt(values)
+    values[-1] = np.datetime64("NaT", "ns")
+    with pytest.raises(ValueError, match=f"NaT at position {len(values) - 1} "):
+        timeline.GetCapacitiesAt(values)
+
+
 @pytest.mark.parametrize(
     "column",
     [

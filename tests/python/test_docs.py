@@ -1,0 +1,41 @@
+"""The documentation's code runs: every python block executes and every pycon block is a doctest.
+
+The blocks of one page run in order in one namespace, as a reader would type them. A pycon
+block's shown results must match what the module prints.
+"""
+
+import doctest
+import re
+from pathlib import Path
+
+import pytest
+
+DOCS = Path(__file__).resolve().parents[2] / "docs"
+FENCE = re.compile(r"^```(python|pycon)[^\n]*\n(.*?)^```", re.MULTILINE | re.DOTALL)
+PAGES = sorted(path for path in DOCS.rglob("*.md") if "_generated" not in path.parts)
+
+
+def blocks(page: Path) -> list[tuple[str, str, int]]:
+    text = page.read_text()
+    return [(match[1], match[2], text.count("\n", 0, match.start()) + 2) for match in FENCE.finditer(text)]
+
+
+@pytest.mark.parametrize("page", PAGES, ids=[str(page.relative_to(DOCS)) for page in PAGES])
+def test_page_code_runs(page):
+    found = blocks(page)
+    if not found:
+        pytest.skip("no code on this page")
+    namespace: dict = {"__name__": "__docs__"}
+    parser = doctest.DocTestParser()
+    flags = doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE
+    for kind, code, line in found:
+        where = f"{page.relative_to(DOCS)}:{line}"
+        if kind == "python":
+            exec(compile(code, where, "exec"), namespace)
+            continue
+        test = parser.get_doctest(code, namespace, where, str(page), line)
+        runner = doctest.DocTestRunner(optionflags=flags)
+        report: list[str] = []
+        runner.run(test, out=report.append, clear_globs=False)
+        assert runner.failures == 0, "".join(report)
+        namespace = test.globs  # a doctest runs in a copy of the namespace it was given
