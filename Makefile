@@ -59,7 +59,7 @@ test: cpp-test py-test typecheck
 
 # The Python tests on every supported CPython found (PATH and pyenv), each in build/pythons/.
 test-pythons:
-	scripts/test-pythons.sh '$(BUILD_TOOLS)' '$(TEST_PACKAGES)'
+	scripts/test-pythons.sh '$(BUILD_TOOLS)' '$(TEST_PACKAGES) $(EXAMPLE_DEPS)'
 
 # --- Packaging ------------------------------------------------------------------------------
 
@@ -71,7 +71,7 @@ wheel: $(VENV)/.created
 	$(PY) -m build --outdir dist .
 	PATH=$(CURDIR)/$(VENV)/bin:$$PATH auditwheel repair --wheel-dir wheelhouse dist/marvek-*.whl
 	$(VENV)/bin/auditwheel show wheelhouse/marvek-*.whl
-	scripts/check-wheel.sh $(PYTHON) '$(TEST_PACKAGES)'
+	scripts/check-wheel.sh $(PYTHON) '$(TEST_PACKAGES) $(EXAMPLE_DEPS)'
 
 # --- Sanitizers -----------------------------------------------------------------------------
 
