@@ -59,7 +59,7 @@ test: cpp-test py-test typecheck
 
 # The Python tests on every supported CPython found (PATH and pyenv), each in build/pythons/.
 test-pythons:
-	scripts/test-pythons.sh '$(BUILD_TOOLS)' '$(TEST_PACKAGES)'
+	scripts/test-pythons.sh '$(BUILD_TOOLS)' '$(TEST_PACKAGES) $(EXAMPLE_DEPS)'
 
 # --- Packaging ------------------------------------------------------------------------------
 
@@ -71,12 +71,13 @@ wheel: $(VENV)/.created
 	$(PY) -m build --outdir dist .
 	PATH=$(CURDIR)/$(VENV)/bin:$$PATH auditwheel repair --wheel-dir wheelhouse dist/marvek-*.whl
 	$(VENV)/bin/auditwheel show wheelhouse/marvek-*.whl
-	scripts/check-wheel.sh $(PYTHON) '$(TEST_PACKAGES)'
+	scripts/check-wheel.sh $(PYTHON) '$(TEST_PACKAGES) $(EXAMPLE_DEPS)'
 
 # --- Sanitizers -----------------------------------------------------------------------------
 
 # The module and the C++ tests built with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build/sanitize (the release module in .venv is left alone), then both test suites under them.
+# Tests that start worker processes or scripts of their own are left to the release build.
 SANITIZE_SKIP := $(addprefix --ignore=,$(wildcard tests/python/test_scale_out.py tests/python/test_examples.py))
 
 sanitize: test-deps

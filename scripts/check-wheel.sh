@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the repaired wheel into a fresh virtual environment and checks it as a user would:
-# it imports, type checkers find its stubs, and the Python tests pass against it. Usage:
+# it imports, type checkers find its stubs, and the Python tests, run from the unpacked sdist
+# (which must carry everything they need), pass against it. Usage:
 #   scripts/check-wheel.sh <python> "<test requirements>"
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +19,10 @@ import sys, marvek
 assert marvek.__file__.startswith(sys.prefix), marvek.__file__
 print("imported marvek", marvek.__version__, "from", marvek.__file__)')
 (cd "$venv" && bin/python -m mypy.stubtest marvek)
-"$venv/bin/python" -m pytest -q -p no:cacheprovider tests/python
+sdists=(dist/marvek-*.tar.gz)
+unpacked=build/wheel-check/sdist
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+tar xzf "${sdists[0]}" -C "$unpacked" --strip-components=1
+python_in_venv=$PWD/$venv/bin/python
+(cd "$unpacked" && "$python_in_venv" -m pytest -q -p no:cacheprovider tests/python)

@@ -82,7 +82,9 @@ void BM_CapacityAt(benchmark::State& state) {
 }
 BENCHMARK(BM_CapacityAt);
 
-// Half holidays, half overrides; 10x the input should cost at most about 10x the time.
+// Half holidays, half overrides; 10x the input should cost at most about 10x the time. The
+// calendar's index is built on the first iteration and reused, as by repeated questions; the
+// variant below builds it in every iteration, as the first question after an edit does.
 void BM_CompileYear(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   const Calendar calendar = office_year(items / 2, items - items / 2);
@@ -92,6 +94,17 @@ void BM_CompileYear(benchmark::State& state) {
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_CompileYear)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
+
+void BM_CompileYearBuildingIndex(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  Calendar calendar = office_year(items / 2, items - items / 2);
+  for (auto _ : state) {
+    calendar.index.reset();
+    benchmark::DoNotOptimize(compile_segments(calendar, kYearBegin, kYearEnd));
+  }
+  state.SetComplexityN(items);
+}
+BENCHMARK(BM_CompileYearBuildingIndex)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
 
 void BM_AddWorkDuration(benchmark::State& state) {
   const Calendar calendar = office_year(20, 10);

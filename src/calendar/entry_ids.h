@@ -1,6 +1,7 @@
 // Positions of a calendar's identified entries by id: an open-addressing table of positions into
-// the entries list, hashed by the id stored there, so it holds no copy of any id. It is derived
-// from the list and not part of the calendar's value (equality ignores it).
+// the entries list, each beside 32 bits of its id's hash, so it holds no copy of any id and a
+// probe reads an entry only when the hash bits match. It is derived from the list and not part
+// of the calendar's value (equality ignores it).
 //
 // The editing paths of calendar/entries.h keep it in step: an append adds one position, a
 // replacement changes nothing, a removal drops one position and shifts the later ones down by one
@@ -36,10 +37,14 @@ class EntryIds {
 
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
-  void insert(const std::vector<Entry>& entries, uint32_t position);
-  void grow(const std::vector<Entry>& entries);
+  struct Slot {
+    uint32_t position = kEmpty;  // kEmpty for a free slot
+    uint32_t hash = 0;           // low 32 bits of the id's hash; its low bits pick the home slot
+  };
+  void insert(Slot slot);
+  void grow();
 
-  std::vector<uint32_t> slots_;  // positions, kEmpty for a free slot; size a power of two
+  std::vector<Slot> slots_;  // size a power of two, at most half full
   size_t count_ = 0;
 };
 

@@ -173,6 +173,7 @@ CalendarIndex::CalendarIndex(const Calendar& calendar)
     }
   }
   day_first_[7] = static_cast<uint32_t>(rule_starts_.size());
+  cut_dated();
 }
 
 uint8_t CalendarIndex::rule_bits(uint8_t weekday, TimeOfDay time) const {
@@ -189,26 +190,70 @@ uint8_t CalendarIndex::rule_bits(uint8_t weekday, TimeOfDay time) const {
   return rule_bits_[day_first_[weekday] + count - 1];
 }
 
-bool CalendarIndex::holds(const std::vector<Window>& windows, Instant t) {
-  const auto after = std::partition_point(windows.begin(), windows.end(),
-                                          [t](const Window& w) { return w.start <= t; });
-  return after != windows.begin() && t < std::prev(after)->end;
+// One sweep over the sorted cuts with a cursor in each list; every list is sorted and disjoint,
+// so a piece lies wholly inside or outside each of its windows.
+void CalendarIndex::cut_dated() {
+  for (const auto* windows : {&open_, &closed_}) {
+    for (const Window& window : *windows) {
+      cuts_.push_back(window.start);
+      cuts_.push_back(window.end);
+    }
+  }
+  for (const CapacityPiece& piece : capacity_) {
+    cuts_.push_back(piece.window.start);
+    cuts_.push_back(piece.window.end);
+  }
+  std::sort(cuts_.begin(), cuts_.end());
+  cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
+  std::vector<int64_t> seconds;
+  seconds.reserve(cuts_.size());
+  for (const Instant cut : cuts_) seconds.push_back(cut.seconds);
+  cut_seconds_ = BucketedValues(std::move(seconds));
+
+  dated_.resize(cuts_.size() + 1);
+  size_t open = 0;
+  size_t closed = 0;
+  size_t capacity = 0;
+  for (size_t i = 1; i < dated_.size(); ++i) {
+    const Instant start = cuts_[i - 1];
+    while (open < open_.size() && open_[open].end <= start) ++open;
+    while (closed < closed_.size() && closed_[closed].end <= start) ++closed;
+    while (capacity < capacity_.size() && capacity_[capacity].window.end <= start) ++capacity;
+    DatedPiece& piece = dated_[i];
+    if (open < open_.size() && open_[open].start <= start) piece.flags |= kOpen;
+    if (closed < closed_.size() && closed_[closed].start <= start) piece.flags |= kClosed;
+    if (capacity < capacity_.size() && capacity_[capacity].window.start <= start) {
+      piece.flags |= kCapacity;
+      piece.capacity = capacity_[capacity].capacity;
+    }
+  }
 }
 
-const CapacityPiece* CalendarIndex::capacity_piece_at(Instant t) const {
-  const auto after =
-      std::partition_point(capacity_.begin(), capacity_.end(),
-                           [t](const CapacityPiece& p) { return p.window.start <= t; });
-  if (after == capacity_.begin() || !(t < std::prev(after)->window.end)) return nullptr;
-  return &*std::prev(after);
+const CalendarIndex::DatedPiece& CalendarIndex::dated_at(Instant t) const {
+  // Cuts in earlier seconds are all at or before t; among those in t's own second, the ones at or
+  // before t are found by bisecting their nanoseconds.
+  size_t position = cut_seconds_.first_at_or_above(t.seconds);
+  if (position < cuts_.size() && cut_seconds_.values()[position] == t.seconds) [[unlikely]] {
+    position = static_cast<size_t>(
+        std::partition_point(cuts_.begin() + static_cast<std::ptrdiff_t>(position), cuts_.end(),
+                             [t](Instant cut) { return cut <= t; }) -
+        cuts_.begin());
+  }
+  return dated_[position];
+}
+
+std::optional<int32_t> CalendarIndex::winning_capacity_at(Instant t) const {
+  const DatedPiece& piece = dated_at(t);
+  if (!(piece.flags & kCapacity)) return std::nullopt;
+  return piece.capacity;
 }
 
 int32_t CalendarIndex::capacity_at(Instant t) const {
-  const uint8_t bits = rule_bits(day_of_week(instant_date(t)), instant_time(t));
-  if (!(bits & kOpen) && !dated_open(t)) return 0;
-  if ((bits & kBreak) || dated_closed(t)) return 0;
-  const CapacityPiece* piece = capacity_piece_at(t);
-  return piece != nullptr ? piece->capacity : default_capacity_;
+  const uint8_t rules = rule_bits(day_of_week(instant_date(t)), instant_time(t));
+  const DatedPiece& dated = dated_at(t);
+  if (!((rules | dated.flags) & kOpen)) return 0;
+  if ((rules & kBreak) || (dated.flags & kClosed)) return 0;
+  return (dated.flags & kCapacity) ? dated.capacity : default_capacity_;
 }
 
 std::span<const Window> CalendarIndex::open_windows_meeting(const Window& range) const {
@@ -225,6 +270,14 @@ std::span<const CapacityPiece> CalendarIndex::capacity_pieces_meeting(const Wind
 
 const CalendarIndex& build_calendar_index(const Calendar& calendar) {
   return calendar.index.publish(std::make_shared<const CalendarIndex>(calendar));
+}
+
+void build_indexes(const Calendar& calendar) {
+  if (!is_composite(calendar)) {
+    calendar_index(calendar);
+    return;
+  }
+  for (const Calendar& component : calendar.components) build_indexes(component);
 }
 
 // IndexSlot

@@ -12,6 +12,10 @@
 //   pieces carrying the capacity that wins there: the latest plain override in stored order, and
 //   above every plain override the latest capacity entry. Neighbouring pieces that touch never
 //   share a capacity.
+// - For point questions, the three dated lists cut together into one table over the whole time
+//   line: between consecutive boundaries of any of them, whether dated open time, dated closed
+//   time and a capacity piece hold there, and its capacity; the boundaries' seconds in buckets
+//   (base/search.h) find the piece of an instant in a few steps however many there are.
 // Entry kinds above 2 take no part. The lists stay the calendar's truth: the index is derived
 // from them, never shown, and answers exactly as walking them would.
 //
@@ -21,9 +25,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "base/search.h"
 #include "calendar/calendar.h"
 
 namespace marvek {
@@ -45,10 +51,10 @@ class CalendarIndex {
     return rule_bits(weekday, time) & kBreak;
   }
   // Whether an open window or open entry / a closed window or closed entry contains t.
-  bool dated_open(Instant t) const { return holds(open_, t); }
-  bool dated_closed(Instant t) const { return holds(closed_, t); }
-  // The capacity piece holding t, or nullptr where no override or capacity entry holds.
-  const CapacityPiece* capacity_piece_at(Instant t) const;
+  bool dated_open(Instant t) const { return dated_at(t).flags & kOpen; }
+  bool dated_closed(Instant t) const { return dated_at(t).flags & kClosed; }
+  // The capacity that wins at t among overrides and capacity entries, if any holds there.
+  std::optional<int32_t> winning_capacity_at(Instant t) const;
 
   // The capacity at t: 0 unless open (open rule, open window or open entry), 0 when closed
   // (break rule, closed window or closed entry), else the winning capacity or the default.
@@ -62,10 +68,18 @@ class CalendarIndex {
 
  private:
   static constexpr uint8_t kOpen = 1;
-  static constexpr uint8_t kBreak = 2;
+  static constexpr uint8_t kBreak = 2;     // rule pieces
+  static constexpr uint8_t kClosed = 2;    // dated pieces
+  static constexpr uint8_t kCapacity = 4;  // dated pieces
+
+  struct DatedPiece {
+    int32_t capacity = 0;  // the winning capacity where kCapacity is set
+    uint8_t flags = 0;
+  };
 
   uint8_t rule_bits(uint8_t weekday, TimeOfDay time) const;
-  static bool holds(const std::vector<Window>& windows, Instant t);
+  const DatedPiece& dated_at(Instant t) const;
+  void cut_dated();
 
   int32_t default_capacity_ = 1;
   // Weekday w's pieces are rule_starts_[day_first_[w] .. day_first_[w + 1]): piece i runs from
@@ -76,6 +90,11 @@ class CalendarIndex {
   std::vector<Window> open_;
   std::vector<Window> closed_;
   std::vector<CapacityPiece> capacity_;
+  // Dated piece i runs from cuts_[i - 1] to cuts_[i] (unbounded before the first cut and after
+  // the last); cut_seconds_ holds the cuts' seconds with their buckets.
+  std::vector<Instant> cuts_;
+  BucketedValues cut_seconds_;
+  std::vector<DatedPiece> dated_;
 };
 
 // The index of a plain calendar, built on the first call after an edit and kept in the
@@ -85,5 +104,9 @@ inline const CalendarIndex& calendar_index(const Calendar& calendar) {
   if (const CalendarIndex* ready = calendar.index.get()) return *ready;
   return build_calendar_index(calendar);
 }
+
+// Builds the missing index of a plain calendar, or of every plain calendar inside a composite, so
+// that copies taken afterwards share them.
+void build_indexes(const Calendar& calendar);
 
 }  // namespace marvek

@@ -1,11 +1,12 @@
 #include "engine/segments.h"
 
 #include <algorithm>
-#include <queue>
+#include <span>
 #include <tuple>
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "calendar/index.h"
 #include "engine/composite_segments.h"
 
 namespace marvek {
@@ -36,11 +37,32 @@ void append_rule_occurrences(const std::vector<WeeklyRule>& rules, const Window&
   }
 }
 
-void append_entry_windows(const std::vector<Entry>& entries, uint8_t kind, const Window& range,
-                          std::vector<Window>& out) {
-  for (const Entry& entry : entries) {
-    if (entry.kind == kind) append_clipped(entry.window, range, out);
+// The dated windows of the index that meet the range, cut to it. They stay normalized: only the
+// first and last can shrink, and they never grow.
+std::vector<Window> clipped(std::span<const Window> windows, const Window& range) {
+  std::vector<Window> out;
+  out.reserve(windows.size());
+  for (const Window& window : windows) append_clipped(window, range, out);
+  return out;
+}
+
+// The union of two normalized lists, normalized: one merge by start, coalescing overlapping and
+// touching windows.
+std::vector<Window> united(const std::vector<Window>& a, const std::vector<Window>& b) {
+  std::vector<Window> result;
+  result.reserve(a.size() + b.size());
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() || j < b.size()) {
+    const bool from_a = j == b.size() || (i < a.size() && starts_before(a[i], b[j]));
+    const Window& next = from_a ? a[i++] : b[j++];
+    if (!result.empty() && next.start <= result.back().end) {
+      result.back().end = max(result.back().end, next.end);
+    } else {
+      result.push_back(next);
+    }
   }
+  return result;
 }
 
 // Open minus closed, both normalized. The result is normalized too: what remains of one open
@@ -64,96 +86,37 @@ std::vector<Window> subtract(const std::vector<Window>& open, const std::vector<
   return result;
 }
 
-struct OverrideRecord {
-  Window window;  // clipped to the range, never empty
-  int32_t capacity = 0;
-};
-
-// Plain overrides first, then capacity entries, so a record's index is its rank: the higher
-// index wins where records overlap.
-std::vector<OverrideRecord> override_records(const Calendar& calendar, const Window& range) {
-  std::vector<OverrideRecord> records;
-  for (const CapacityWindow& item : calendar.capacity_overrides) {
-    if (const auto clipped = intersect(item.window, range)) {
-      records.push_back({*clipped, item.capacity});
-    }
-  }
-  for (const Entry& entry : calendar.entries) {
-    if (entry.kind != kCapacityEntry) continue;
-    if (const auto clipped = intersect(entry.window, range)) {
-      records.push_back({*clipped, entry.capacity});
-    }
-  }
-  return records;
-}
-
-struct RankedStart {
-  Instant start;
-  uint32_t rank = 0;
-};
-
-std::vector<Instant> merge_unique(const std::vector<Instant>& a, const std::vector<Instant>& b) {
-  std::vector<Instant> merged(a.size() + b.size());
-  std::merge(a.begin(), a.end(), b.begin(), b.end(), merged.begin());
-  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-  return merged;
-}
-
-// Every instant where availability or an override changes, with the range's ends, ascending.
-// The available windows are normalized, so their ends already ascend; the override starts
-// and ends arrive sorted.
-std::vector<Instant> sweep_boundaries(const Window& range, const std::vector<Window>& available,
-                                      const std::vector<RankedStart>& starts,
-                                      const std::vector<Instant>& ends) {
-  std::vector<Instant> window_ends;
-  window_ends.reserve(2 + 2 * available.size());
-  window_ends.push_back(range.start);
-  for (const Window& window : available) {
-    window_ends.push_back(window.start);
-    window_ends.push_back(window.end);
-  }
-  window_ends.push_back(range.end);
-  std::vector<Instant> start_instants(starts.size());
-  std::transform(starts.begin(), starts.end(), start_instants.begin(),
-                 [](const RankedStart& s) { return s.start; });
-  return merge_unique(window_ends, merge_unique(start_instants, ends));
-}
-
-// Sweeps the boundaries once. Records enter a max-heap of ranks when the sweep reaches their
-// start; a record whose end has passed is dropped only when it comes to the top, which is the
-// only member ever looked at.
+// One pass over the available windows and the capacity pieces, both sorted and disjoint: each
+// step runs to the nearest boundary of either. Open time takes the capacity of the piece holding
+// it, else the default; the rest is 0. append_piece joins equal neighbours, so pieces cut inside
+// closed time leave no boundary.
 SegmentList compile_plain(const Calendar& calendar, const Window& range) {
+  const CalendarIndex& index = calendar_index(calendar);
   const std::vector<Window> available = available_windows(calendar, range.start, range.end);
-  const std::vector<OverrideRecord> records = override_records(calendar, range);
+  const std::span<const CapacityPiece> pieces = index.capacity_pieces_meeting(range);
 
-  std::vector<RankedStart> starts(records.size());
-  std::vector<Instant> ends(records.size());
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    starts[i] = {records[i].window.start, i};
-    ends[i] = records[i].window.end;
-  }
-  std::sort(starts.begin(), starts.end(),
-            [](const RankedStart& a, const RankedStart& b) { return a.start < b.start; });
-  std::sort(ends.begin(), ends.end());
-  const std::vector<Instant> boundaries = sweep_boundaries(range, available, starts, ends);
-
-  std::priority_queue<uint32_t> active;
-  size_t next_start = 0;
-  size_t window = 0;
   SegmentList segments;
-  segments.reserve(boundaries.size() - 1);
-  for (size_t i = 0; i + 1 < boundaries.size(); ++i) {
-    const Instant t = boundaries[i];
-    for (; next_start < starts.size() && starts[next_start].start <= t; ++next_start) {
-      active.push(starts[next_start].rank);
-    }
+  segments.reserve(2 * available.size() + 1);
+  size_t window = 0;
+  size_t piece = 0;
+  for (Instant t = range.start; t < range.end;) {
     while (window < available.size() && available[window].end <= t) ++window;
-    int32_t capacity = 0;
-    if (window < available.size() && available[window].start <= t) {
-      while (!active.empty() && records[active.top()].window.end <= t) active.pop();
-      capacity = active.empty() ? calendar.default_capacity : records[active.top()].capacity;
+    while (piece < pieces.size() && pieces[piece].window.end <= t) ++piece;
+    Instant next = range.end;
+    bool open = false;
+    if (window < available.size()) {
+      open = available[window].start <= t;
+      next = min(next, open ? available[window].end : available[window].start);
     }
-    append_piece(segments, {t, boundaries[i + 1]}, capacity);
+    const CapacityPiece* holding = nullptr;
+    if (piece < pieces.size()) {
+      if (pieces[piece].window.start <= t) holding = &pieces[piece];
+      next = min(next, holding != nullptr ? holding->window.end : pieces[piece].window.start);
+    }
+    const int32_t capacity =
+        !open ? 0 : (holding != nullptr ? holding->capacity : calendar.default_capacity);
+    append_piece(segments, {t, next}, capacity);
+    t = next;
   }
   return segments;
 }
@@ -192,19 +155,20 @@ std::vector<Window> expand_weekly_rules(const std::vector<WeeklyRule>& rules, In
   return occurrences;
 }
 
+// The dated windows come from the calendar's index, already normalized, and only those meeting
+// the range are read; the rule occurrences are the only windows sorted here.
 std::vector<Window> available_windows(const Calendar& calendar, Instant start, Instant end) {
   const Window range{start, end};
-  std::vector<Window> open;
-  append_rule_occurrences(calendar.open_rules, range, open);
-  for (const Window& window : calendar.open_windows) append_clipped(window, range, open);
-  append_entry_windows(calendar.entries, kOpenEntry, range, open);
-
-  std::vector<Window> closed;
-  append_rule_occurrences(calendar.break_rules, range, closed);
-  for (const Window& window : calendar.closed_windows) append_clipped(window, range, closed);
-  append_entry_windows(calendar.entries, kClosedEntry, range, closed);
-
-  return subtract(normalize_windows(std::move(open)), normalize_windows(std::move(closed)));
+  const CalendarIndex& index = calendar_index(calendar);
+  std::vector<Window> open_rules;
+  append_rule_occurrences(calendar.open_rules, range, open_rules);
+  std::vector<Window> break_rules;
+  append_rule_occurrences(calendar.break_rules, range, break_rules);
+  const std::vector<Window> open = united(normalize_windows(std::move(open_rules)),
+                                          clipped(index.open_windows_meeting(range), range));
+  const std::vector<Window> closed = united(normalize_windows(std::move(break_rules)),
+                                            clipped(index.closed_windows_meeting(range), range));
+  return subtract(open, closed);
 }
 
 SegmentList compile_segments(const Calendar& calendar, Instant start, Instant end) {

@@ -25,10 +25,14 @@ std::vector<Window> normalize_windows(std::vector<Window> windows);
 std::vector<Window> expand_weekly_rules(const std::vector<WeeklyRule>& rules, Instant start,
                                         Instant end);
 
-// Open time minus closed time over [start, end), normalized; plain calendars only.
+// Open time minus closed time over [start, end), normalized; plain calendars only. Dated windows
+// are read from the calendar's index (built here when missing), so those outside the range cost
+// nothing.
 std::vector<Window> available_windows(const Calendar& calendar, Instant start, Instant end);
 
 // ValueError "End must be greater than or equal to start." when end < start; empty when equal.
+// Capacities come from the index's winning capacity pieces, so nothing is sorted but the rule
+// occurrences of the range.
 SegmentList compile_segments(const Calendar& calendar, Instant start, Instant end);
 
 // Appends the non-empty piece with its capacity, or extends the last segment when that one ends

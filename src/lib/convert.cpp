@@ -185,12 +185,13 @@ std::string_view to_text(PyObject* object) {
   return {data, static_cast<size_t>(size)};
 }
 
-std::vector<Instant> to_instants(PyObject* object) {
+PyObject* instant_items(PyObject* object, std::vector<Instant>& array) {
   if (PyUnicode_Check(object))
     raise(PyExc_TypeError, "a 'str' cannot be read as a list of datetimes");
   if (!PyList_CheckExact(object) && !PyTuple_CheckExact(object)) {
     if (std::optional<std::vector<Instant>> instants = read_datetime64_array(object)) {
-      return std::move(*instants);
+      array = std::move(*instants);
+      return nullptr;
     }
   }
   if (!PySequence_Check(object)) {
@@ -199,24 +200,14 @@ std::vector<Instant> to_instants(PyObject* object) {
     if (is_sequence < 0) throw PythonError{};
     if (is_sequence == 0) raise_cannot_cast(object, "Sequence");
   }
-  PyObject* items = check(PySequence_Fast(object, "expected a sequence of datetimes"));
+  return check(PySequence_Fast(object, "expected a sequence of datetimes"));
+}
+
+std::vector<Instant> to_instants(PyObject* object) {
   std::vector<Instant> instants;
-  try {
-    const Py_ssize_t count = PySequence_Fast_GET_SIZE(items);
-    PyObject** values = PySequence_Fast_ITEMS(items);
-    instants.reserve(static_cast<size_t>(count));
-    // Large lists hold datetimes scattered over the heap: fetch a few items ahead so that
-    // reading one overlaps with loading the next.
-    constexpr Py_ssize_t kAhead = 16;
-    for (Py_ssize_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) __builtin_prefetch(values[i + kAhead]);
-      instants.push_back(to_instant(values[i]));
-    }
-  } catch (...) {
-    Py_DECREF(items);
-    throw;
-  }
-  Py_DECREF(items);
+  for_each_instant(
+      object, [&](size_t count) { instants.reserve(count); },
+      [&](size_t, Instant t) { instants.push_back(t); });
   return instants;
 }
 

@@ -34,6 +34,40 @@ bool to_flag(PyObject* object);  // True / False (and numpy booleans) only
 std::string_view to_text(PyObject* object);
 std::vector<Instant> to_instants(PyObject* object);  // a sequence of naive datetimes, not str
 
+// The first step of for_each_instant: the object's items as a fast sequence (a new reference),
+// or nullptr when it is a datetime64 array, whose instants are then in `array`.
+PyObject* instant_items(PyObject* object, std::vector<Instant>& array);
+
+// Reads a sequence of instants as to_instants does, without keeping them: calls
+// size(count) once, then visit(position, instant) for each in order as it is read. The first
+// failing item ends the call, so every visit before it has seen a valid instant.
+template <class Size, class Visit>
+void for_each_instant(PyObject* object, Size size, Visit visit) {
+  std::vector<Instant> array;
+  PyObject* items = instant_items(object, array);
+  if (items == nullptr) {
+    size(array.size());
+    for (size_t i = 0; i < array.size(); ++i) visit(i, array[i]);
+    return;
+  }
+  try {
+    const Py_ssize_t count = PySequence_Fast_GET_SIZE(items);
+    PyObject** values = PySequence_Fast_ITEMS(items);
+    size(static_cast<size_t>(count));
+    // Large lists hold datetimes scattered over the heap: fetch a few items ahead so that
+    // reading one overlaps with loading the next.
+    constexpr Py_ssize_t kAhead = 16;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(values[i + kAhead]);
+      visit(static_cast<size_t>(i), to_instant(values[i]));
+    }
+  } catch (...) {
+    Py_DECREF(items);
+    throw;
+  }
+  Py_DECREF(items);
+}
+
 PyObject* from_instant(Instant t);
 PyObject* to_python_timedelta(Duration d);
 PyObject* from_time(TimeOfDay time);

@@ -108,7 +108,8 @@ constexpr SpecFactory kClasses[kClassCount] = {
 PyObject* create_module() {
   PyObject* module = PyModule_Create(&module_definition);
   if (module == nullptr) return nullptr;
-  bool ok = init_conversions() && insert(module, "__version__", PyUnicode_FromString(MARVEK_VERSION));
+  bool ok =
+      init_conversions() && insert(module, "__version__", PyUnicode_FromString(MARVEK_VERSION));
   for (int i = 0; ok && i < kClassCount; ++i) {
     ClassSpec spec = kClasses[i]();
     add_pickling(spec);

@@ -1,7 +1,10 @@
 // MarvekTimeline and MarvekTimelineBatch: a calendar compiled once over a range, answering by
 // lookup, and several such timelines asked about one instant together.
+#include <array>
 #include <memory>
 
+#include "base/failure.h"
+#include "base/messages.h"
 #include "lib/arrays.h"
 #include "lib/py_queries.h"
 
@@ -42,10 +45,40 @@ constexpr MethodSpec kCreate{kBatch, "Create", kTimelines, MethodKind::static_};
 constexpr MethodSpec kBatchCapacities{kBatch, "GetCapacitiesAt", kInstant};
 constexpr MethodSpec kBatchAnalyze{kBatch, "Analyze", kInstantMatches};
 
-// Capacities come back through the interpreter's cached small ints, so bulk lookups allocate
-// nothing but the list.
+// Capacities up to 256 come back as the interpreter's small ints, which live for the whole
+// process; a table of them spares a call per answer, so bulk lookups allocate nothing but the
+// list.
 PyObject* from_capacity(int32_t capacity) {
+  static const std::array<PyObject*, 257> small = [] {
+    std::array<PyObject*, 257> table{};
+    for (int value = 0; value < 257; ++value) table[value] = PyLong_FromLong(value);
+    return table;
+  }();
+  if (static_cast<uint32_t>(capacity) < small.size()) return Py_NewRef(small[capacity]);
   return check(PyLong_FromLong(capacity));
+}
+
+// Reads the instants and answers each as soon as it is read, into the list that is returned.
+// An instant outside the window is remembered and reported once every instant has been read, so
+// a conversion failure anywhere wins over it, as when all are converted before any lookup.
+PyObject* capacities_list(const Timeline& timeline, PyObject* instants) {
+  PyObject* list = nullptr;
+  bool outside = false;
+  try {
+    for_each_instant(
+        instants, [&](size_t count) { list = check(PyList_New(static_cast<Py_ssize_t>(count))); },
+        [&](size_t position, Instant t) {
+          const bool inside = contains(timeline.window, t);
+          outside |= !inside;
+          PyList_SET_ITEM(list, static_cast<Py_ssize_t>(position),
+                          from_capacity(inside ? capacity_inside(timeline, t) : 0));
+        });
+    if (outside) fail(FailureKind::value, messages::kTimestampOutside);
+  } catch (...) {
+    Py_XDECREF(list);
+    throw;
+  }
+  return list;
 }
 
 struct Release {
@@ -104,8 +137,7 @@ PyObject* get_capacities_at(PyObject* self, const Args& args) {
           0, [&](PyObject* instants) { return capacities_of_array(*timeline, instants); })) {
     return list;
   }
-  CapacityObjects objects;
-  return to_list(timeline_capacities_at(*timeline, args.get(0, to_instants)), objects);
+  return args.get(0, [&](PyObject* instants) { return capacities_list(*timeline, instants); });
 }
 
 PyObject* can_work(PyObject* self, const Args& args) {

@@ -1,8 +1,8 @@
 // Lookup arrays of a compiled timeline, built once with it: the segments' end seconds in one
-// compact array, and a bucket index over the timeline's window that narrows every search to the
-// few segments ending inside one bucket. Buckets are a power of two seconds wide and at most
-// about twice as many as the segments, so a long timeline with few segments stays small (a
-// thousand years of one segment is two buckets).
+// compact array with a bucket index (base/search.h) that narrows every search to the few
+// segments ending inside one bucket. Buckets are a power of two seconds wide and at most about
+// twice as many as the segments, so a long timeline with few segments stays small (a thousand
+// years of two segments is two buckets).
 //
 // A search settles the second by a branch-free bisection of the end seconds in the bucket's
 // range, then places an instant among boundaries inside that second by bisecting their
@@ -15,34 +15,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/search.h"
 #include "results/records.h"
 
 namespace marvek {
 
 struct TimelineLookup {
-  std::vector<int64_t> end_seconds;    // segments[i].window.end.seconds
-  std::vector<uint32_t> bucket_first;  // first segment whose end second is >= the bucket's start
-  int64_t origin = 0;                  // start second of bucket 0
-  int shift = 0;                       // buckets are 2^shift seconds wide
+  BucketedValues end_seconds;  // segments[i].window.end.seconds, with their buckets
 };
 
-TimelineLookup build_lookup(const SegmentList& segments, const Window& window);
+TimelineLookup build_lookup(const SegmentList& segments);
 
 // Position of the first segment that ends after t (segments.size() when none does); t must lie
 // inside the window the lookup was built for. Segments without lookup arrays are bisected.
 size_t first_ending_after(const TimelineLookup& lookup, const SegmentList& segments, Instant t);
-
-// Position of the first value at or above `key` in ascending `values[0, count)` (count when none
-// is), with no data-dependent branch: each halving step picks its half with a mask.
-inline size_t first_at_or_above(const int64_t* values, size_t count, int64_t key) {
-  const int64_t* first = values;
-  while (count > 1) {
-    const size_t half = count / 2;
-    const size_t step = half & (size_t{0} - static_cast<size_t>(first[half - 1] < key));
-    first += step;
-    count -= half;
-  }
-  return static_cast<size_t>(first - values) + (count == 1 && *first < key ? 1 : 0);
-}
 
 }  // namespace marvek

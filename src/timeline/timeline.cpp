@@ -6,6 +6,7 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "calendar/index.h"
 #include "engine/segments.h"
 
 namespace marvek {
@@ -25,13 +26,15 @@ size_t first_segment_ending_after(const SegmentList& segments, Instant t) {
 
 Timeline compile_timeline(const Calendar& calendar, Instant start, Instant end) {
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
+  // The source keeps the index for its next compilation; the copy shares it.
+  build_indexes(calendar);
   Calendar copy = calendar;
   SegmentList segments = compile_segments(copy, start, end);
   return make_timeline(std::move(copy), {start, end}, std::move(segments));
 }
 
 Timeline make_timeline(Calendar calendar, Window window, SegmentList segments) {
-  TimelineLookup lookup = build_lookup(segments, window);
+  TimelineLookup lookup = build_lookup(segments);
   return {std::move(calendar), std::move(segments), window, std::move(lookup)};
 }
 

@@ -45,9 +45,9 @@ struct SharedTimeline {
 // As compile_timeline, sharing the state instead of copying it.
 SharedTimeline compile_shared_timeline(const SharedCalendar& calendar, Instant start, Instant end);
 
-// A timeline from its parts (the segments compiled over `window`), with its lookup arrays; the
-// one way timelines are put together, also when one is restored from stored parts (whose reader
-// checks the segments).
+// A timeline from its parts (the segments compiled over `window`); the one way timelines are put
+// together, also when one is restored from stored parts (whose reader checks the segments).
+// Builds the lookup arrays.
 Timeline make_timeline(Calendar calendar, Window window, SegmentList segments);
 
 // Position of the segment holding t (a boundary belongs to the later segment); ValueError
@@ -65,9 +65,15 @@ std::span<const Segment> segments_meeting(const Timeline& timeline, Instant star
 int32_t timeline_capacity_at(const Timeline& timeline, Instant t);
 
 // The capacities at many instants, in order; the first instant outside the window fails as
-// timeline_capacity_at does.
+// timeline_capacity_at does, before any lookup.
 std::vector<int32_t> timeline_capacities_at(const Timeline& timeline,
                                             const std::vector<Instant>& instants);
+
+// The capacity at an instant known to lie inside the window, for callers that check the window
+// themselves.
+inline int32_t capacity_inside(const Timeline& timeline, Instant t) {
+  return timeline.segments[first_ending_after(timeline.lookup, timeline.segments, t)].capacity;
+}
 
 // Current window = the segment; transitions never at the window's edges; matches on request,
 // from the calendar the timeline was compiled from.

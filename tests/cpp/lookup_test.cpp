@@ -20,6 +20,29 @@ size_t reference(const SegmentList& segments, Instant t) {
       segments.begin());
 }
 
+TEST(BucketedValues, AgreesWithLowerBound) {
+  std::mt19937_64 random(9);
+  for (size_t count = 0; count < 60; ++count) {
+    std::vector<int64_t> values(count);
+    const int64_t spread = 1 + static_cast<int64_t>(random() % 1'000'000'000);
+    for (int64_t& v : values) v = static_cast<int64_t>(random() % static_cast<uint64_t>(spread));
+    std::sort(values.begin(), values.end());
+    const BucketedValues bucketed(values);
+    ASSERT_LE(bucketed.bucket_count(), 2 * std::bit_ceil(std::max<size_t>(count, 1)) + 1);
+    for (int i = 0; i < 200; ++i) {
+      const int64_t key = static_cast<int64_t>(random() % static_cast<uint64_t>(spread + 2)) - 1;
+      const auto expected =
+          static_cast<size_t>(std::lower_bound(values.begin(), values.end(), key) - values.begin());
+      ASSERT_EQ(bucketed.first_at_or_above(key), expected) << count << " " << key;
+    }
+    for (const int64_t v : values) {
+      ASSERT_EQ(
+          bucketed.first_at_or_above(v),
+          static_cast<size_t>(std::lower_bound(values.begin(), values.end(), v) - values.begin()));
+    }
+  }
+}
+
 TEST(FirstAtOrAbove, AgreesWithLowerBound) {
   std::mt19937_64 random(3);
   for (size_t count = 0; count < 40; ++count) {
@@ -60,8 +83,8 @@ TEST(TimelineLookupProperty, AgreesWithBisection) {
                         static_cast<uint32_t>(random() % 1'000'000'000)};
     const SegmentList segments = random_segments(random, start, 1 + random() % 200);
     const Window window{start, segments.back().window.end};
-    const TimelineLookup lookup = build_lookup(segments, window);
-    ASSERT_LE(lookup.bucket_first.size(), 2 * std::bit_ceil(segments.size()) + 2);
+    const TimelineLookup lookup = build_lookup(segments);
+    ASSERT_LE(lookup.end_seconds.bucket_count(), 2 * std::bit_ceil(segments.size()) + 1);
     for (const Segment& s : segments) {
       for (const Instant t : {s.window.start, s.window.end - Duration{0, 1}}) {
         if (!contains(window, t)) continue;
@@ -84,7 +107,7 @@ TEST(TimelineLookup, ThousandYearsOfFewSegmentsStaySmall) {
   const Instant end = make_instant(date_from_civil(2500, 1, 1), {});
   const Timeline timeline =
       make_timeline({}, {start, end}, {{{start, middle}, 0}, {{middle, end}, 1}});
-  EXPECT_LE(timeline.lookup.bucket_first.size(), 5u);
+  EXPECT_LE(timeline.lookup.end_seconds.bucket_count(), 4u);
   EXPECT_EQ(timeline_capacity_at(timeline, start), 0);
   EXPECT_EQ(timeline_capacity_at(timeline, middle - Duration{0, 1}), 0);
   EXPECT_EQ(timeline_capacity_at(timeline, middle), 1);

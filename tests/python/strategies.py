@@ -81,7 +81,8 @@ _steps = st.one_of(
 )
 
 
-def _apply(calendar, step):
+def apply_step(calendar, step):
+    """Applies one recipe step to a calendar."""
     name, *args = step
     if name in ("AddOpenRule", "AddBreakRule", "SetDefaultCapacity", "RemoveEntry"):
         getattr(calendar, name)(*args)
@@ -118,7 +119,7 @@ def build(recipe):
         return marvek.MarvekCalendar.Intersect(*calendars)
     calendar = marvek.MarvekCalendar()
     for step in recipe:
-        _apply(calendar, step)
+        apply_step(calendar, step)
     return calendar
 
 

@@ -12,7 +12,6 @@ import pytest
 
 DOCS = Path(__file__).resolve().parents[2] / "docs"
 FENCE = re.compile(r"^```(python|pycon)[^\n]*\n(.*?)^```", re.MULTILINE | re.DOTALL)
-PAGES = sorted(path for path in DOCS.rglob("*.md") if "_generated" not in path.parts)
 
 
 def blocks(page: Path) -> list[tuple[str, str, int]]:
@@ -20,11 +19,12 @@ def blocks(page: Path) -> list[tuple[str, str, int]]:
     return [(match[1], match[2], text.count("\n", 0, match.start()) + 2) for match in FENCE.finditer(text)]
 
 
+PAGES = sorted(path for path in DOCS.rglob("*.md") if "_generated" not in path.parts and blocks(path))
+
+
 @pytest.mark.parametrize("page", PAGES, ids=[str(page.relative_to(DOCS)) for page in PAGES])
 def test_page_code_runs(page):
     found = blocks(page)
-    if not found:
-        pytest.skip("no code on this page")
     namespace: dict = {"__name__": "__docs__"}
     parser = doctest.DocTestParser()
     flags = doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE

@@ -5,7 +5,17 @@ from datetime import timedelta
 from hypothesis import assume, given, settings, strategies as st
 
 import marvek
-from strategies import SPAN_END, SPAN_START, calendars, durations, instants, ranges
+from strategies import (
+    SPAN_END,
+    SPAN_START,
+    apply_step,
+    build,
+    calendars,
+    durations,
+    instants,
+    plain_recipes,
+    ranges,
+)
 
 # Compiling a few weeks of a nested composite takes a moment; keep the runs short.
 pytest_settings = settings(max_examples=60, deadline=None)
@@ -208,3 +218,18 @@ def test_range_handle_equals_the_calendar_calls(calendar, bounds, duration, mini
     assert handle.FindFirstSlot(duration, minimum) == calendar.FindFirstSlot(
         start, duration, minimum, end
     )
+
+
+@pytest_settings
+@given(plain_recipes(), st.lists(instants(), min_size=1, max_size=6))
+def test_point_questions_between_edits_see_every_edit(recipe, points):
+    # Asking after each edit leaves whatever the calendar derived for the last question in place;
+    # the next edit must still show, exactly as on a calendar built afresh from the same steps.
+    calendar = marvek.MarvekCalendar()
+    for done, step in enumerate(recipe, start=1):
+        apply_step(calendar, step)
+        fresh = build(recipe[:done])
+        assert [calendar.GetCapacityAt(t) for t in points] == [fresh.GetCapacityAt(t) for t in points]
+        assert [e.Id for e in calendar.Entries] == [e.Id for e in fresh.Entries]
+        for entry in fresh.Entries:
+            assert calendar.GetEntry(entry.Id).Window == entry.Window

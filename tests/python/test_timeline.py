@@ -67,7 +67,14 @@ def test_capacities_at(timeline):
 
 @pytest.mark.parametrize(
     "instants, message",
-    [("2024-03-04", "^argument 'instants': "), (5, "^argument 'instants': "), ([MON, 5], None)],
+    [
+        ("2024-03-04", "^argument 'instants': "),
+        (5, "^argument 'instants': "),
+        ([MON, 5], None),
+        # Every item is converted before any is looked up: the failed conversion wins over an
+        # earlier instant outside the timeline.
+        ([TUE, MON, 5], "^argument 'instants': 'int' object cannot be cast as 'datetime'"),
+    ],
 )
 def test_capacities_at_conversion(timeline, instants, message):
     with pytest.raises(TypeError, match=message):
