@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 #include <queue>
-#include <tuple>
 
 namespace marvek {
 
@@ -39,30 +38,13 @@ std::array<std::vector<DaySpan>, 7> rule_spans(const std::vector<WeeklyRule>& ru
   return days;
 }
 
-std::vector<Window> normalized(std::vector<Window> windows) {
-  std::erase_if(windows, [](const Window& w) { return is_empty(w); });
-  std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) {
-    return std::tie(a.start, a.end) < std::tie(b.start, b.end);
-  });
-  size_t kept = 0;
-  for (const Window& window : windows) {
-    if (kept > 0 && window.start <= windows[kept - 1].end) {
-      windows[kept - 1].end = max(windows[kept - 1].end, window.end);
-    } else {
-      windows[kept++] = window;
-    }
-  }
-  windows.resize(kept);
-  return windows;
-}
-
 std::vector<Window> dated(const std::vector<Window>& windows, const std::vector<Entry>& entries,
                           uint8_t kind) {
   std::vector<Window> all(windows);
   for (const Entry& entry : entries) {
     if (entry.kind == kind) all.push_back(entry.window);
   }
-  return normalized(std::move(all));
+  return normalize_windows(std::move(all));
 }
 
 struct RankedWindow {

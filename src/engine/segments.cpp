@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <tuple>
 
 #include "base/failure.h"
 #include "base/messages.h"
@@ -11,10 +10,6 @@
 
 namespace marvek {
 namespace {
-
-bool starts_before(const Window& a, const Window& b) {
-  return std::tie(a.start, a.end) < std::tie(b.start, b.end);
-}
 
 void append_clipped(const Window& window, const Window& range, std::vector<Window>& out) {
   if (const auto clipped = intersect(window, range)) out.push_back(*clipped);
@@ -65,27 +60,6 @@ std::vector<Window> united(const std::vector<Window>& a, const std::vector<Windo
   return result;
 }
 
-// Open minus closed, both normalized. The result is normalized too: what remains of one open
-// window is split only by non-empty closed windows, and distinct open windows never touch.
-// The closed cursor only moves forward, so the pass is linear in both lists.
-std::vector<Window> subtract(const std::vector<Window>& open, const std::vector<Window>& closed) {
-  std::vector<Window> result;
-  result.reserve(open.size());
-  size_t first_closed = 0;
-  for (const Window& window : open) {
-    while (first_closed < closed.size() && closed[first_closed].end <= window.start) {
-      ++first_closed;
-    }
-    Instant cursor = window.start;
-    for (size_t i = first_closed; i < closed.size() && closed[i].start < window.end; ++i) {
-      if (cursor < closed[i].start) result.push_back({cursor, closed[i].start});
-      cursor = max(cursor, closed[i].end);
-    }
-    if (cursor < window.end) result.push_back({cursor, window.end});
-  }
-  return result;
-}
-
 // One pass over the available windows and the capacity pieces, both sorted and disjoint: each
 // step runs to the nearest boundary of either. Open time takes the capacity of the piece holding
 // it, else the default; the rest is 0. append_piece joins equal neighbours, so pieces cut inside
@@ -123,6 +97,25 @@ SegmentList compile_plain(const Calendar& calendar, const Window& range) {
 
 }  // namespace
 
+// What remains of one open window is split only by non-empty closed windows, and distinct open
+// windows never touch, so the pieces stay normalized.
+void subtract_windows(const std::vector<Window>& open, const std::vector<Window>& closed,
+                      std::vector<Window>& out) {
+  out.clear();
+  size_t first_closed = 0;
+  for (const Window& window : open) {
+    while (first_closed < closed.size() && closed[first_closed].end <= window.start) {
+      ++first_closed;
+    }
+    Instant cursor = window.start;
+    for (size_t i = first_closed; i < closed.size() && closed[i].start < window.end; ++i) {
+      if (cursor < closed[i].start) out.push_back({cursor, closed[i].start});
+      cursor = max(cursor, closed[i].end);
+    }
+    if (cursor < window.end) out.push_back({cursor, window.end});
+  }
+}
+
 void append_piece(SegmentList& segments, const Window& piece, int32_t capacity) {
   if (!segments.empty() && segments.back().capacity == capacity &&
       segments.back().window.end == piece.start) {
@@ -130,21 +123,6 @@ void append_piece(SegmentList& segments, const Window& piece, int32_t capacity) 
     return;
   }
   segments.push_back({piece, capacity});
-}
-
-std::vector<Window> normalize_windows(std::vector<Window> windows) {
-  std::erase_if(windows, [](const Window& w) { return is_empty(w); });
-  std::sort(windows.begin(), windows.end(), starts_before);
-  size_t kept = 0;
-  for (const Window& window : windows) {
-    if (kept > 0 && window.start <= windows[kept - 1].end) {
-      windows[kept - 1].end = max(windows[kept - 1].end, window.end);
-    } else {
-      windows[kept++] = window;
-    }
-  }
-  windows.resize(kept);
-  return windows;
 }
 
 std::vector<Window> expand_weekly_rules(const std::vector<WeeklyRule>& rules, Instant start,
@@ -168,7 +146,10 @@ std::vector<Window> available_windows(const Calendar& calendar, Instant start, I
                                           clipped(index.open_windows_meeting(range), range));
   const std::vector<Window> closed = united(normalize_windows(std::move(break_rules)),
                                             clipped(index.closed_windows_meeting(range), range));
-  return subtract(open, closed);
+  std::vector<Window> available;
+  available.reserve(open.size());
+  subtract_windows(open, closed, available);
+  return available;
 }
 
 SegmentList compile_segments(const Calendar& calendar, Instant start, Instant end) {

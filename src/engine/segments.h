@@ -14,11 +14,14 @@
 
 #include "calendar/calendar.h"
 #include "results/records.h"
+#include "time/window.h"
 
 namespace marvek {
 
-// Drops empty windows, sorts by start then end, merges overlapping and touching windows.
-std::vector<Window> normalize_windows(std::vector<Window> windows);
+// Open minus closed into out (cleared first), both normalized; the result is normalized too. The
+// closed cursor only moves forward, so the pass is linear in both lists.
+void subtract_windows(const std::vector<Window>& open, const std::vector<Window>& closed,
+                      std::vector<Window>& out);
 
 // Occurrences of the rules from the day before start's date through end's date, clipped to
 // [start, end) and kept when non-empty, sorted by start then end.

@@ -1,7 +1,6 @@
 #include "engine/stream.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "calendar/index.h"
 #include "engine/segments.h"
@@ -47,42 +46,6 @@ inline void add_piece(SegmentList& out, Instant start, Instant end, int32_t capa
   }
 }
 
-// Sorts and merges overlapping and touching windows in place (all are non-empty).
-void normalize_in_place(std::vector<Window>& windows) {
-  std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) {
-    return std::tie(a.start, a.end) < std::tie(b.start, b.end);
-  });
-  size_t kept = 0;
-  for (const Window& window : windows) {
-    if (kept > 0 && window.start <= windows[kept - 1].end) {
-      windows[kept - 1].end = max(windows[kept - 1].end, window.end);
-    } else {
-      windows[kept++] = window;
-    }
-  }
-  windows.resize(kept);
-}
-
-// Open minus closed, both normalized; the closed cursor only moves forward.
-void subtract(const std::vector<Window>& open, const std::vector<Window>& closed,
-              std::vector<Window>& out) {
-  out.clear();
-  size_t first_closed = 0;
-  for (const Window& window : open) {
-    while (first_closed < closed.size() && closed[first_closed].end <= window.start) {
-      ++first_closed;
-    }
-    Instant cursor = window.start;
-    for (size_t i = first_closed; i < closed.size() && closed[i].start < window.end; ++i) {
-      if (cursor < closed[i].start) out.push_back({cursor, closed[i].start});
-      cursor = max(cursor, closed[i].end);
-    }
-    if (cursor < window.end) out.push_back({cursor, window.end});
-  }
-}
-
-// Available time from the rules and the dated windows meeting the range; inside it the winning
-// capacity piece decides, else the default; outside it the capacity is 0.
 // Available time from the rules and the dated windows meeting the range, into scratch.available.
 void gather_available(const Calendar& calendar, const CalendarIndex& index, const Window& range,
                       PieceScratch& scratch) {
@@ -91,14 +54,14 @@ void gather_available(const Calendar& calendar, const CalendarIndex& index, cons
   for (const Window& window : index.open_windows_meeting(range)) {
     append_clipped(window, range, scratch.open);
   }
-  normalize_in_place(scratch.open);
+  scratch.open = normalize_windows(std::move(scratch.open));
   scratch.closed.clear();
   append_occurrences(calendar.break_rules, range, scratch.closed);
   for (const Window& window : index.closed_windows_meeting(range)) {
     append_clipped(window, range, scratch.closed);
   }
-  normalize_in_place(scratch.closed);
-  subtract(scratch.open, scratch.closed, scratch.available);
+  scratch.closed = normalize_windows(std::move(scratch.closed));
+  subtract_windows(scratch.open, scratch.closed, scratch.available);
 }
 
 // Calls visit(start, end, capacity) for the consecutive pieces of available time of constant

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "time/instant.h"
 
@@ -39,5 +41,17 @@ constexpr std::optional<Window> intersect(const Window& a, const Window& b) {
   if (start < end) return Window{start, end};
   return std::nullopt;
 }
+
+// The order of normalized lists: by start, then by end.
+constexpr bool starts_before(const Window& a, const Window& b) {
+  return std::tie(a.start, a.end) < std::tie(b.start, b.end);
+}
+
+// Drops empty windows, sorts by start then end, merges overlapping and touching windows: the
+// result is sorted, non-empty and pairwise apart. The buffer is reused, so moving a vector in and
+// assigning the result back costs no allocation.
+//
+// Example: [10:00, 12:00), [08:00, 10:00), [09:00, 09:00) gives [08:00, 12:00).
+std::vector<Window> normalize_windows(std::vector<Window> windows);
 
 }  // namespace marvek
