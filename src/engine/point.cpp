@@ -1,9 +1,11 @@
 #include "engine/point.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "calendar/composite.h"
 #include "calendar/index.h"
 #include "engine/around.h"
 #include "engine/segments.h"
@@ -51,9 +53,7 @@ int32_t walked_capacity_at(const Calendar& calendar, Instant t) {
   return capacity;
 }
 
-void append_matches(const Calendar& calendar, Instant t, std::vector<WindowMatch>& out) {
-  for (const Calendar& component : calendar.components) append_matches(component, t, out);
-  if (is_composite(calendar)) return;
+void append_plain_matches(const Calendar& calendar, Instant t, std::vector<WindowMatch>& out) {
   append_rule_matches(calendar.open_rules, kOpenRuleMatch, t, out);
   append_rule_matches(calendar.break_rules, kBreakRuleMatch, t, out);
   for (const Window& window : calendar.open_windows) {
@@ -71,16 +71,42 @@ void append_matches(const Calendar& calendar, Instant t, std::vector<WindowMatch
   }
 }
 
+// A composite lists its components' matches in order, which is its leaves' matches in order.
+void append_matches(const Calendar& calendar, Instant t, std::vector<WindowMatch>& out) {
+  if (!is_composite(calendar)) return append_plain_matches(calendar, t, out);
+  for (const Calendar* leaf : leaf_calendars(calendar)) append_plain_matches(*leaf, t, out);
+}
+
 template <bool build>
-int32_t capacity_from(const Calendar& calendar, Instant t) {
-  if (!is_composite(calendar)) {
-    if (build) return calendar_index(calendar).capacity_at(t);
-    const CalendarIndex* index = calendar.index.get();
-    return index != nullptr ? index->capacity_at(t) : walked_capacity_at(calendar, t);
+int32_t plain_capacity(const Calendar& calendar, Instant t) {
+  if (build) return calendar_index(calendar).capacity_at(t);
+  const CalendarIndex* index = calendar.index.get();
+  return index != nullptr ? index->capacity_at(t) : walked_capacity_at(calendar, t);
+}
+
+// The smallest capacity of the leaves, 0 as soon as one is closed.
+template <bool build>
+int32_t leaves_capacity(const Calendar& calendar, Instant t) {
+  int32_t smallest = std::numeric_limits<int32_t>::max();
+  for (const Calendar* leaf : leaf_calendars(calendar)) {
+    smallest = std::min(smallest, plain_capacity<build>(*leaf, t));
+    if (smallest == 0) return 0;
   }
+  return smallest;
+}
+
+// And chains nest one level per call, so a composite may be thousands of levels deep. Shallow
+// ones recurse, which allocates nothing; below kRecursionLimit levels the rest is walked through
+// its leaf list, which cannot run out of stack.
+constexpr int kRecursionLimit = 64;
+
+template <bool build>
+int32_t capacity_from(const Calendar& calendar, Instant t, int depth = 0) {
+  if (!is_composite(calendar)) return plain_capacity<build>(calendar, t);
+  if (depth == kRecursionLimit) return leaves_capacity<build>(calendar, t);
   int32_t smallest = 0;
   for (size_t i = 0; i < calendar.components.size(); ++i) {
-    const int32_t capacity = capacity_from<build>(calendar.components[i], t);
+    const int32_t capacity = capacity_from<build>(calendar.components[i], t, depth + 1);
     if (capacity == 0) return 0;
     smallest = i == 0 ? capacity : std::min(smallest, capacity);
   }
