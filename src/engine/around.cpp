@@ -75,6 +75,13 @@ Surroundings around(Instant t, const Window& window, const Side& left, const Sid
 Window search_window(Instant t, std::optional<Duration> radius) {
   const Duration r = radius.value_or(kDefaultSearchRadius);
   if (!is_positive(r)) fail(FailureKind::value, messages::kRadiusNotPositive);
+  // A whole-second radius (the default one) with both ends inside the instant range moves only
+  // the seconds; this is every question not near the range's ends, so it skips the checked sums.
+  // Both magnitudes are far below 2^62, so the plain sums cannot overflow.
+  if (r.nanos == 0 && t.seconds - r.seconds >= kMinInstant.seconds &&
+      t.seconds + r.seconds <= kMaxInstant.seconds) {
+    return {{t.seconds - r.seconds, t.nanos}, {t.seconds + r.seconds, t.nanos}};
+  }
   const std::optional<Instant> start = checked_sub(t, r);
   const std::optional<Instant> end = checked_add(t, r);
   if (!start || !end) fail(FailureKind::value, messages::kSearchWindowRange);

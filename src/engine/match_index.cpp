@@ -1,7 +1,6 @@
 #include "engine/match_index.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "calendar/composite.h"
 #include "engine/point.h"
@@ -9,37 +8,49 @@
 namespace marvek {
 namespace {
 
-template <class Item, class WindowOf>
-void fill(const std::vector<Item>& items, WindowOf window_of, std::vector<uint32_t>& position,
-          std::vector<Window>& window, std::vector<int64_t>& start_seconds,
-          std::vector<Instant>& reach) {
-  for (uint32_t i = 0; i < items.size(); ++i) {
-    if (!is_empty(window_of(items[i]))) position.push_back(i);
+template <class Stored, class WindowOf, class Item>
+void fill(const std::vector<Stored>& stored, WindowOf window_of, std::vector<Item>& items,
+          BucketedValues& start_seconds) {
+  std::vector<uint32_t> order;
+  for (uint32_t i = 0; i < stored.size(); ++i) {
+    if (!is_empty(window_of(stored[i]))) order.push_back(i);
   }
-  std::stable_sort(position.begin(), position.end(), [&](uint32_t a, uint32_t b) {
-    return window_of(items[a]).start < window_of(items[b]).start;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return window_of(stored[a]).start < window_of(stored[b]).start;
   });
-  window.reserve(position.size());
-  reach.reserve(position.size());
-  for (const uint32_t i : position) {
-    window.push_back(window_of(items[i]));
-    start_seconds.push_back(window.back().start.seconds);
-    reach.push_back(reach.empty() ? window.back().end : max(reach.back(), window.back().end));
+  items.reserve(order.size());
+  std::vector<int64_t> seconds;
+  seconds.reserve(order.size());
+  for (const uint32_t i : order) {
+    const Window window = window_of(stored[i]);
+    const Instant reach = items.empty() ? window.end : max(items.back().reach, window.end);
+    items.push_back({window, reach, i});
+    seconds.push_back(window.start.seconds);
   }
+  start_seconds = BucketedValues(std::move(seconds));
+}
+
+// Written in place: a match built on the stack and copied in was a store-forwarding stall per
+// field.
+void append_match(std::vector<WindowMatch>& out, uint8_t kind, const Window& window,
+                  std::optional<int32_t> capacity) {
+  WindowMatch& match = out.emplace_back();
+  match.kind = kind;
+  match.window = window;
+  match.capacity = capacity;
 }
 
 }  // namespace
 
-void MatchIndex::Stabbing::holding(Instant t, Positions& hits) const {
+void MatchIndex::Stabbing::holding(Instant t, Hits& hits) const {
   hits.clear();
-  if (window.empty() || t < window.front().start) return;
-  // Past every start in t's own second, then back over those within it that start after t.
-  size_t after =
-      static_cast<size_t>(std::upper_bound(start_seconds.begin(), start_seconds.end(), t.seconds) -
-                          start_seconds.begin());
-  while (after > 0 && t < window[after - 1].start) --after;
-  for (size_t i = after; i > 0 && t < reach[i - 1]; --i) {
-    if (t < window[i - 1].end) hits.push_back(position[i - 1]);
+  if (items.empty() || t < items.front().window.start) return;
+  // Past every start in t's own second (t.seconds + 1 stays far inside int64: instants end at
+  // kMaxInstant), then back over those within it that start after t.
+  size_t after = start_seconds.first_at_or_above(t.seconds + 1);
+  while (after > 0 && t < items[after - 1].window.start) --after;
+  for (size_t i = after; i > 0 && t < items[i - 1].reach; --i) {
+    if (t < items[i - 1].window.end) hits.push_back(make_hit(items[i - 1].position, i - 1));
   }
 }
 
@@ -48,39 +59,42 @@ MatchIndex::MatchIndex(const Calendar& calendar) {
     Leaf& entry = leaves_.emplace_back();
     entry.calendar = leaf;
     const auto same = [](const Window& w) { return w; };
-    fill(leaf->open_windows, same, entry.open_windows.position, entry.open_windows.window,
-         entry.open_windows.start_seconds, entry.open_windows.reach);
-    fill(leaf->closed_windows, same, entry.closed_windows.position, entry.closed_windows.window,
-         entry.closed_windows.start_seconds, entry.closed_windows.reach);
+    fill(leaf->open_windows, same, entry.open_windows.items, entry.open_windows.start_seconds);
+    fill(leaf->closed_windows, same, entry.closed_windows.items,
+         entry.closed_windows.start_seconds);
     fill(
-        leaf->entries, [](const Entry& e) { return e.window; }, entry.entries.position,
-        entry.entries.window, entry.entries.start_seconds, entry.entries.reach);
+        leaf->entries, [](const Entry& e) { return e.window; }, entry.entries.items,
+        entry.entries.start_seconds);
     fill(
         leaf->capacity_overrides, [](const CapacityWindow& c) { return c.window; },
-        entry.overrides.position, entry.overrides.window, entry.overrides.start_seconds,
-        entry.overrides.reach);
+        entry.overrides.items, entry.overrides.start_seconds);
   }
 }
 
 void MatchIndex::append_matches_at(Instant t, std::vector<WindowMatch>& out) const {
-  Positions hits;
+  Hits hits;
+  const auto each_holding = [&](const Stabbing& list, auto visit) {
+    if (list.items.empty()) return;
+    list.holding(t, hits);
+    hits.each_sorted(visit);
+  };
   for (const Leaf& leaf : leaves_) {
     const Calendar& calendar = *leaf.calendar;
     append_rule_matches(calendar.open_rules, kOpenRuleMatch, t, out);
     append_rule_matches(calendar.break_rules, kBreakRuleMatch, t, out);
-    leaf.open_windows.holding(t, hits);
-    hits.each_sorted([&](uint32_t i) {
-      out.push_back({kOpenWindowMatch, calendar.open_windows[i], std::nullopt});
+    each_holding(leaf.open_windows, [&](Hit hit) {
+      append_match(out, kOpenWindowMatch, leaf.open_windows.items[sorted_place(hit)].window,
+                   std::nullopt);
     });
-    leaf.closed_windows.holding(t, hits);
-    hits.each_sorted(
-        [&](uint32_t i) { out.push_back({kClosedWindowMatch, calendar.closed_windows[i], 0}); });
-    leaf.entries.holding(t, hits);
-    hits.each_sorted([&](uint32_t i) { out.push_back(entry_match(calendar.entries[i])); });
-    leaf.overrides.holding(t, hits);
-    hits.each_sorted([&](uint32_t i) {
-      const CapacityWindow& item = calendar.capacity_overrides[i];
-      out.push_back({kCapacityOverrideMatch, item.window, item.capacity});
+    each_holding(leaf.closed_windows, [&](Hit hit) {
+      append_match(out, kClosedWindowMatch, leaf.closed_windows.items[sorted_place(hit)].window, 0);
+    });
+    each_holding(leaf.entries, [&](Hit hit) {
+      out.push_back(entry_match(calendar.entries[stored_position(hit)]));
+    });
+    each_holding(leaf.overrides, [&](Hit hit) {
+      const CapacityWindow& item = calendar.capacity_overrides[stored_position(hit)];
+      append_match(out, kCapacityOverrideMatch, item.window, item.capacity);
     });
   }
 }
@@ -92,7 +106,11 @@ std::vector<WindowMatch> MatchIndex::matches_at(Instant t) const {
 }
 
 const MatchIndex& LazyMatchIndex::get(const Calendar& calendar) const {
-  std::call_once(built_, [&] { index_ = std::make_unique<const MatchIndex>(calendar); });
+  if (const MatchIndex* index = built_index_.load(std::memory_order_acquire)) return *index;
+  std::call_once(built_, [&] {
+    index_ = std::make_unique<const MatchIndex>(calendar);
+    built_index_.store(index_.get(), std::memory_order_release);
+  });
   return *index_;
 }
 
