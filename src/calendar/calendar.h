@@ -42,6 +42,15 @@ struct Entry {
 
 struct Calendar;
 
+// The structures derived from a calendar's lists, each built by the first question that needs it
+// and shared by copies. Not part of the calendar's value; every edit drops them all at once.
+struct DerivedIndexes {
+  IndexSlot point;  // calendar/index.h
+
+  void reset() noexcept { point.reset(); }
+  friend bool operator==(const DerivedIndexes&, const DerivedIndexes&) { return true; }
+};
+
 // A calendar state held by several owners at once (a calendar object, its handles, timelines,
 // batches and the composites built from it) and never changed while shared: edit() copies it
 // first when anyone else holds it. Reads see it as a plain const Calendar.
@@ -114,9 +123,10 @@ struct Calendar {
   std::vector<Entry> entries;
   Components components;
 
-  // Derived; every edit keeps entry_ids in step and resets the index (calendar/editing.h).
+  // Derived; every edit keeps entry_ids in step and drops the derived indexes (begin_edit in
+  // calendar/editing.h).
   EntryIds entry_ids;
-  IndexSlot index;
+  DerivedIndexes derived;
 
   friend bool operator==(const Calendar&, const Calendar&) = default;
 };

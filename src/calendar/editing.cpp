@@ -18,52 +18,46 @@ void add_weekday_rules(std::vector<WeeklyRule>& rules, TimeOfDay start, TimeOfDa
 
 }  // namespace
 
-void require_editable(const Calendar& calendar) {
+void begin_edit(Calendar& calendar) {
   if (is_composite(calendar)) fail(FailureKind::runtime, messages::kCompositeEdit);
+  calendar.derived.reset();
 }
 
 void set_default_capacity(Calendar& calendar, int32_t capacity) {
-  require_editable(calendar);
+  begin_edit(calendar);
   check_capacity(capacity);
-  calendar.index.reset();
   calendar.default_capacity = capacity;
 }
 
 void add_open_rule(Calendar& calendar, uint8_t day, TimeOfDay start, TimeOfDay end) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.open_rules.push_back(make_weekly_rule(day, start, end));
 }
 
 void add_break_rule(Calendar& calendar, uint8_t day, TimeOfDay start, TimeOfDay end) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.break_rules.push_back(make_weekly_rule(day, start, end));
 }
 
 void add_weekday_open_rules(Calendar& calendar, TimeOfDay start, TimeOfDay end) {
-  require_editable(calendar);
+  begin_edit(calendar);
   make_weekly_rule(1, start, end);
-  calendar.index.reset();
   add_weekday_rules(calendar.open_rules, start, end);
 }
 
 void add_weekday_break_rules(Calendar& calendar, TimeOfDay start, TimeOfDay end) {
-  require_editable(calendar);
+  begin_edit(calendar);
   make_weekly_rule(1, start, end);
-  calendar.index.reset();
   add_weekday_rules(calendar.break_rules, start, end);
 }
 
 void add_open_window(Calendar& calendar, Instant start, Instant end) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.open_windows.push_back(make_window(start, end));
 }
 
 void add_closed_window(Calendar& calendar, Instant start, Instant end) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.closed_windows.push_back(make_window(start, end));
 }
 
@@ -73,51 +67,44 @@ void add_holiday(Calendar& calendar, Date date) {
 }
 
 void add_capacity_override(Calendar& calendar, Instant start, Instant end, int32_t capacity) {
-  require_editable(calendar);
+  begin_edit(calendar);
   check_capacity(capacity);
-  calendar.index.reset();
   calendar.capacity_overrides.push_back({make_window(start, end), capacity});
 }
 
 void clear_open_rules(Calendar& calendar) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.open_rules.clear();
 }
 
 void clear_break_rules(Calendar& calendar) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.break_rules.clear();
 }
 
 void clear_open_windows(Calendar& calendar) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.open_windows.clear();
 }
 
 void clear_closed_windows(Calendar& calendar) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.closed_windows.clear();
 }
 
 void clear_capacity_overrides(Calendar& calendar) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.capacity_overrides.clear();
 }
 
 void clear_entries(Calendar& calendar) {
-  require_editable(calendar);
-  calendar.index.reset();
+  begin_edit(calendar);
   calendar.entries.clear();
   calendar.entry_ids.clear();
 }
 
 void clear(Calendar& calendar) {
-  require_editable(calendar);
+  begin_edit(calendar);
   calendar = Calendar{};
 }
 

@@ -1,7 +1,7 @@
-// Editing a calendar. Every operation first refuses a composite calendar (RuntimeError
-// "Composite calendars are query-only. ..."), then checks its values in the order listed, and
-// only then changes the state: a failing call leaves the calendar exactly as it was. Every change
-// drops the calendar's derived index (calendar/index.h), which the next question rebuilds.
+// Editing a calendar. Every operation passes through begin_edit, which refuses a composite
+// calendar (RuntimeError "Composite calendars are query-only. ...") and drops every derived
+// index; it then checks its values in the order listed, and only then changes the lists: a
+// failing call leaves the calendar's value exactly as it was.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,11 @@
 
 namespace marvek {
 
-// Refuses a composite calendar with the query-only RuntimeError.
-void require_editable(const Calendar& calendar);
+// The door of every edit: refuses a composite calendar with the query-only RuntimeError, then
+// drops every structure derived from the lists (Calendar::derived), so that a derived structure
+// added there is dropped by every edit without touching the edits themselves. Dropping is
+// invisible to the calendar's value, so it may precede the value checks.
+void begin_edit(Calendar& calendar);
 
 void set_default_capacity(Calendar& calendar, int32_t capacity);  // capacity >= 0
 void add_open_rule(Calendar& calendar, uint8_t day, TimeOfDay start, TimeOfDay end);

@@ -45,12 +45,11 @@ bool is_blank_id(std::string_view id) {
 
 void set_entry(Calendar& calendar, std::string_view id, uint8_t kind, Instant start, Instant end,
                int32_t capacity) {
-  require_editable(calendar);
+  begin_edit(calendar);
   check_id(id);
   if (kind == kCapacityEntry && capacity < 0) fail(FailureKind::value, messages::kNegativeCapacity);
   const Window window = make_window(start, end);
   const std::optional<size_t> found = find_entry_to_edit(calendar, id);
-  calendar.index.reset();
   if (found) {
     Entry& entry = calendar.entries[*found];
     entry.kind = kind;
@@ -70,11 +69,10 @@ std::optional<Entry> get_entry(const Calendar& calendar, std::string_view id) {
 }
 
 bool remove_entry(Calendar& calendar, std::string_view id) {
-  require_editable(calendar);
+  begin_edit(calendar);
   check_id(id);
   const std::optional<size_t> found = find_entry_to_edit(calendar, id);
   if (!found) return false;
-  calendar.index.reset();
   calendar.entry_ids.removing(calendar.entries, *found);
   calendar.entries.erase(calendar.entries.begin() + static_cast<std::ptrdiff_t>(*found));
   return true;

@@ -251,7 +251,7 @@ std::span<const CapacityPiece> CalendarIndex::capacity_pieces_meeting(const Wind
 }
 
 const CalendarIndex& build_calendar_index(const Calendar& calendar) {
-  return calendar.index.publish(std::make_shared<const CalendarIndex>(calendar));
+  return calendar.derived.point.publish(std::make_shared<const CalendarIndex>(calendar));
 }
 
 void build_indexes(const Calendar& calendar) {

@@ -101,7 +101,7 @@ class CalendarIndex {
 // calendar's slot (calendar/index_slot.h) until the next edit.
 const CalendarIndex& build_calendar_index(const Calendar& calendar);
 inline const CalendarIndex& calendar_index(const Calendar& calendar) {
-  if (const CalendarIndex* ready = calendar.index.get()) return *ready;
+  if (const CalendarIndex* ready = calendar.derived.point.get()) return *ready;
   return build_calendar_index(calendar);
 }
 

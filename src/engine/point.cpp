@@ -80,7 +80,7 @@ void append_matches(const Calendar& calendar, Instant t, std::vector<WindowMatch
 template <bool build>
 int32_t plain_capacity(const Calendar& calendar, Instant t) {
   if (build) return calendar_index(calendar).capacity_at(t);
-  const CalendarIndex* index = calendar.index.get();
+  const CalendarIndex* index = calendar.derived.point.get();
   return index != nullptr ? index->capacity_at(t) : walked_capacity_at(calendar, t);
 }
 

@@ -110,14 +110,14 @@ TEST(CalendarIndex, CapacityEntriesRankAboveEveryPlainOverride) {
 TEST(CalendarIndex, EditsDropItAndCopiesShareIt) {
   Calendar calendar = monday_with_lunch();
   EXPECT_EQ(indexed_capacity_at(calendar, at(0, 9)), 2);
-  const CalendarIndex* built = calendar.index.get();
+  const CalendarIndex* built = calendar.derived.point.get();
   ASSERT_NE(built, nullptr);
   const Calendar copy = calendar;
-  EXPECT_EQ(copy.index.get(), built);
+  EXPECT_EQ(copy.derived.point.get(), built);
   EXPECT_EQ(copy, calendar);
 
   add_holiday(calendar, kMonday);
-  EXPECT_EQ(calendar.index.get(), nullptr);
+  EXPECT_EQ(calendar.derived.point.get(), nullptr);
   EXPECT_EQ(indexed_capacity_at(calendar, at(0, 9)), 0);
   EXPECT_EQ(indexed_capacity_at(copy, at(0, 9)), 2);
 
@@ -136,7 +136,7 @@ TEST(CalendarIndex, CompositesIndexEachComponent) {
   b.default_capacity = 1;
   const Calendar both = composite({a, composite({b})});
   EXPECT_EQ(indexed_capacity_at(both, at(0, 9)), 1);
-  EXPECT_NE(both.components[1].components[0].index.get(), nullptr);
+  EXPECT_NE(both.components[1].components[0].derived.point.get(), nullptr);
   EXPECT_EQ(capacity_at(both, at(0, 12, 30)), 0);
 }
 
