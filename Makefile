@@ -8,7 +8,7 @@ JOBS := $(shell nproc)
 
 # What building the module needs, and what its tests need, in any environment.
 BUILD_TOOLS := "scikit-build-core>=0.11" "cmake>=3.20" ninja
-TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]"
+TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]" "sphinx>=8"
 TYPING_PACKAGES := mypy "pyright[nodejs]" numpy pandas-stubs
 # What the examples (run by the tests and drawn by the docs) and the docs build need.
 EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta tzdata

@@ -18,6 +18,8 @@ extensions = ["myst_parser", "stub_reference", "figures"]
 
 # The reference is read from the type stubs, the one source of the editor's hover text too.
 stub_reference_path = str(ROOT / "marvek-stubs" / "__init__.pyi")
+# What the stubs' private protocol classes stand for, in the words a reader knows.
+stub_reference_stand_ins = {"_DatetimeArrayLike": "numpy.ndarray | pandas.Series | pandas.DatetimeIndex"}
 
 myst_enable_extensions = ["colon_fence", "deflist"]
 myst_heading_anchors = 3

@@ -5,9 +5,14 @@ and writes one Python-domain description per function, class, method, property a
 with its docstring (plain text, numpy or Google style). Aliases are not described twice: each
 one is shown beside the member it stands for, whether the stub spells it `alias = Name` or as a
 second definition with the same signature or value under the snake_case or UPPER_CASE name.
+
+Private names stay out of the reference. In annotations, a private type alias is written out as
+its value, and a private class as the stand-in named for it by the `stub_reference_stand_ins`
+setting; a private name left anywhere in the text fails the build.
 """
 
 import ast
+import copy
 import inspect
 import re
 from pathlib import Path
@@ -53,32 +58,76 @@ def decorator_names(function: ast.FunctionDef) -> set[str]:
     return {ast.unparse(decorator).rsplit(".", 1)[-1] for decorator in function.decorator_list}
 
 
-def signature(function: ast.FunctionDef, skip_first: bool) -> str:
+PRIVATE_NAME = re.compile(r"(?<!\w)_[A-Za-z]\w*")
+
+
+class PublicSpelling(ast.NodeTransformer):
+    """Writes annotations with public names only: private aliases expanded, private classes
+    replaced by their stand-ins."""
+
+    def __init__(self, tree: ast.Module, stand_ins: dict[str, str]) -> None:
+        self.replacements = {name: ast.parse(text, mode="eval").body for name, text in stand_ins.items()}
+        for statement in tree.body:
+            name = _assigned_name(statement)
+            if name is not None and PRIVATE_NAME.fullmatch(name) and statement.value is not None:
+                self.replacements.setdefault(name, statement.value)
+
+    def __call__(self, annotation: ast.expr) -> str:
+        return ast.unparse(self.visit(copy.deepcopy(annotation)))
+
+    def visit_Name(self, name: ast.Name) -> ast.expr:
+        replacement = self.replacements.get(name.id)
+        return name if replacement is None else self.visit(copy.deepcopy(replacement))
+
+    def visit_BinOp(self, operation: ast.BinOp) -> ast.expr:
+        """A union stays flat (`a | b | c`) when one of its members expands to a union."""
+        self.generic_visit(operation)
+        if not isinstance(operation.op, ast.BitOr):
+            return operation
+        flat = _union_members(operation)
+        union = flat[0]
+        for part in flat[1:]:
+            union = ast.BinOp(union, ast.BitOr(), part)
+        return union
+
+
+def _union_members(node: ast.expr) -> list[ast.expr]:
+    if isinstance(node, ast.BinOp) and isinstance(node.op, ast.BitOr):
+        return _union_members(node.left) + _union_members(node.right)
+    return [node]
+
+
+def private_names(lines: list[str]) -> list[str]:
+    """The private names (one leading underscore, not dunders) that a text shows."""
+    return sorted({name for line in lines for name in PRIVATE_NAME.findall(line)})
+
+
+def signature(function: ast.FunctionDef, skip_first: bool, spell: PublicSpelling) -> str:
     arguments = function.args
     positional = arguments.posonlyargs + arguments.args
     defaults = [None] * (len(positional) - len(arguments.defaults)) + list(arguments.defaults)
     parts = []
     for index, (argument, default) in enumerate(zip(positional, defaults)):
         if not (skip_first and index == 0):
-            parts.append(annotated(argument, default))
+            parts.append(annotated(argument, default, spell))
         if index == len(arguments.posonlyargs) - 1 and len(parts) > 0:
             parts.append("/")
     if arguments.vararg:
-        parts.append("*" + annotated(arguments.vararg, None))
+        parts.append("*" + annotated(arguments.vararg, None, spell))
     elif arguments.kwonlyargs:
         parts.append("*")
     for argument, default in zip(arguments.kwonlyargs, arguments.kw_defaults):
-        parts.append(annotated(argument, default))
+        parts.append(annotated(argument, default, spell))
     if arguments.kwarg:
-        parts.append("**" + annotated(arguments.kwarg, None))
-    returns = f" -> {ast.unparse(function.returns)}" if function.returns else ""
+        parts.append("**" + annotated(arguments.kwarg, None, spell))
+    returns = f" -> {spell(function.returns)}" if function.returns else ""
     return f"({', '.join(parts)}){returns}"
 
 
-def annotated(argument: ast.arg, default: ast.expr | None) -> str:
+def annotated(argument: ast.arg, default: ast.expr | None, spell: PublicSpelling) -> str:
     text = argument.arg
     if argument.annotation is not None:
-        text += f": {ast.unparse(argument.annotation)}"
+        text += f": {spell(argument.annotation)}"
         if default is not None:
             return f"{text} = {ast.unparse(default)}"
     return text if default is None else f"{text}={ast.unparse(default)}"
@@ -106,7 +155,8 @@ def public(name: str, in_class: bool) -> bool:
     return not name.startswith("_")
 
 
-def read_members(body: list[ast.stmt], in_class: bool) -> tuple[list[str], dict[str, Member]]:
+def read_members(body: list[ast.stmt], in_class: bool,
+                 spell: PublicSpelling) -> tuple[list[str], dict[str, Member]]:
     order: list[str] = []
     members: dict[str, Member] = {}
     alias_targets: list[tuple[str, str]] = []
@@ -139,9 +189,9 @@ def read_members(body: list[ast.stmt], in_class: bool) -> tuple[list[str], dict[
                 member = members[statement.name] = Member(statement.name, kind)
                 order.append(statement.name)
             if kind == "property":
-                member.type = ast.unparse(statement.returns) if statement.returns else None
+                member.type = spell(statement.returns) if statement.returns else None
             else:
-                member.signatures.append(signature(statement, skip_first=kind in ("method", "new")))
+                member.signatures.append(signature(statement, kind in ("method", "new"), spell))
             member.doc = member.doc or docstring_lines(statement)
         elif isinstance(statement, ast.Assign) and len(statement.targets) == 1 \
                 and isinstance(statement.targets[0], ast.Name) and isinstance(statement.value, ast.Name):
@@ -157,7 +207,7 @@ def read_members(body: list[ast.stmt], in_class: bool) -> tuple[list[str], dict[
                 member.value = ast.unparse(statement.value)
             annotation = getattr(statement, "annotation", None)
             if annotation is not None and ast.unparse(annotation) not in ("Final",):
-                member.type = ast.unparse(annotation).removeprefix("Final[").removesuffix("]")
+                member.type = spell(annotation).removeprefix("Final[").removesuffix("]")
     for alias, target in alias_targets:
         if target in members:
             members[target].aliases.append(alias)
@@ -205,8 +255,8 @@ def describe(member: Member, indent: str, owner: str | None) -> list[str]:
     return lines
 
 
-def describe_class(node: ast.ClassDef) -> list[str]:
-    order, members = read_members(node.body, in_class=True)
+def describe_class(node: ast.ClassDef, spell: PublicSpelling) -> list[str]:
+    order, members = read_members(node.body, True, spell)
     constructor = members.pop("__new__", None)
     arguments = constructor.signatures[0].split(" -> ")[0] if constructor else ""
     lines = [f".. py:class:: {node.name}{arguments}", ""]
@@ -220,39 +270,52 @@ def describe_class(node: ast.ClassDef) -> list[str]:
     return lines
 
 
+def reference_lines(path: Path, stand_ins: dict[str, str]) -> list[str]:
+    """The reference of the stub file at `path` as reStructuredText lines."""
+    tree = ast.parse(path.read_text(), filename=str(path))
+    spell = PublicSpelling(tree, stand_ins)
+    classes = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
+    order, members = read_members([node for node in tree.body if not isinstance(node, ast.ClassDef)],
+                                  False, spell)
+    functions = [members[name] for name in order if members[name].kind == "function"]
+    data = [members[name] for name in order if members[name].kind == "data"]
+
+    lines = [".. py:module:: marvek", ""]
+    for member in data:
+        lines += describe(member, "", None)
+    placed = set()
+    classes = {name: node for name, node in classes.items() if public(name, in_class=False)}
+    for title, names in SECTIONS + [("Other classes", sorted(set(classes) - _listed()))]:
+        block = []
+        for name in names:
+            if name == "functions":
+                for member in functions:
+                    block += describe(member, "", None)
+            elif name in classes:
+                block += describe_class(classes[name], spell)
+                placed.add(name)
+        if block:
+            lines += [title, "-" * len(title), ""] + block
+    missing = set(classes) - placed
+    if missing:
+        raise ValueError(f"classes left out of the reference: {sorted(missing)}")
+    return lines
+
+
 class StubReference(SphinxDirective):
     has_content = False
 
     def run(self) -> list[nodes.Node]:
         path = Path(self.config.stub_reference_path)
         self.env.note_dependency(str(path))
-        tree = ast.parse(path.read_text(), filename=str(path))
-        classes = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
-        order, members = read_members([node for node in tree.body if not isinstance(node, ast.ClassDef)],
-                                      in_class=False)
-        functions = [members[name] for name in order if members[name].kind == "function"]
-        data = [members[name] for name in order if members[name].kind == "data"]
-
-        lines = [".. py:module:: marvek", ""]
-        for member in data:
-            lines += describe(member, "", None)
-        placed = set()
-        classes = {name: node for name, node in classes.items() if public(name, in_class=False)}
-        for title, names in SECTIONS + [("Other classes", sorted(set(classes) - _listed()))]:
-            block = []
-            for name in names:
-                if name == "functions":
-                    for member in functions:
-                        block += describe(member, "", None)
-                elif name in classes:
-                    block += describe_class(classes[name])
-                    placed.add(name)
-            if block:
-                lines += [title, "-" * len(title), ""] + block
-        missing = set(classes) - placed
-        if missing:
-            raise self.error(f"classes left out of the reference: {sorted(missing)}")
-
+        try:
+            lines = reference_lines(path, self.config.stub_reference_stand_ins)
+        except ValueError as error:
+            raise self.error(str(error)) from error
+        shown = private_names(lines)
+        if shown:
+            raise self.error(f"private names in the reference: {shown}; give each class a stand-in"
+                             " in stub_reference_stand_ins")
         container = nodes.section()
         nested_parse_with_titles(self.state, StringList(lines, source=str(path)), container)
         return container.children
@@ -264,5 +327,6 @@ def _listed() -> set[str]:
 
 def setup(app: Sphinx) -> dict:
     app.add_config_value("stub_reference_path", "", "env")
+    app.add_config_value("stub_reference_stand_ins", {}, "env")
     app.add_directive("stub-reference", StubReference)
     return {"parallel_read_safe": True, "version": "1"}

@@ -1,11 +1,14 @@
 """The documentation's code runs: every python block executes and every pycon block is a doctest.
 
 The blocks of one page run in order in one namespace, as a reader would type them. A pycon
-block's shown results must match what the module prints.
+block's shown results must match what the module prints. The reference, built from the stubs
+with the site's own settings, shows no private name.
 """
 
 import doctest
+import importlib.util
 import re
+import sys
 from pathlib import Path
 
 import pytest
@@ -39,3 +42,15 @@ def test_page_code_runs(page):
         runner.run(test, out=report.append, clear_globs=False)
         assert runner.failures == 0, "".join(report)
         namespace = test.globs  # a doctest runs in a copy of the namespace it was given
+
+
+def test_reference_shows_no_private_name(monkeypatch):
+    monkeypatch.setattr(sys, "path", [*sys.path])  # the site's settings put its extensions on the path
+    conf = importlib.util.spec_from_file_location("docs_conf", DOCS / "conf.py")
+    settings = importlib.util.module_from_spec(conf)
+    conf.loader.exec_module(settings)
+    import stub_reference
+
+    lines = stub_reference.reference_lines(Path(settings.stub_reference_path), settings.stub_reference_stand_ins)
+    assert any("GetCapacitiesAt(instants:" in line for line in lines)
+    assert stub_reference.private_names(lines) == []
