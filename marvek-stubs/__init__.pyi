@@ -23,6 +23,13 @@ Conventions shared by the whole module:
 * Arguments of the wrong type raise ``TypeError`` naming the argument, for example
   "argument 'start': expected a datetime without tzinfo". ``pandas.NaT`` is refused with
   ValueError "NaT cannot be read as an instant." (or "... as a date.").
+* Durations are the exception: a duration that is not a :class:`datetime.timedelta` is read
+  by its attributes ``days``, ``seconds`` and ``microseconds``, fetched in this order as
+  integers, and the first failure is raised unchanged, without the argument's name:
+  ``AddWorkDuration(start, 3600)`` raises AttributeError "'int' object has no attribute
+  'days'", and so do a ``float`` and a numpy ``timedelta64``. ``pandas.Timedelta`` is a
+  ``timedelta``; convert a ``timedelta64`` ``x`` with ``x.astype("m8[us]").item()`` or
+  ``pandas.Timedelta(x).to_pytimedelta()``.
 * Every object that holds a value can be pickled and copied with :mod:`copy`; a copy is
   independent of its original.
 """
