@@ -3,9 +3,9 @@
 The workload: an office open Monday to Friday 09:00-17:00 with a lunch break 12:00-13:00 and a
 year of public holidays; random start minutes over 2025; whole hours of work added. Each library
 answers every question, the answers are cross-checked, and each library's time per call is the
-median of interleaved rounds. pandas (CustomBusinessHour) and businesstimedelta move an answer
-that lands exactly on the end of an open period on to the next opening, while marvek keeps that
-end; the check compares answers after moving all three on the same way.
+median of interleaved rounds. pandas (CustomBusinessHour) moves an answer that lands exactly on
+the end of an open period on to the next opening, while marvek and businesstimedelta keep that
+end; the check compares each library with marvek's answer taken the same way.
 """
 
 import random
@@ -66,18 +66,35 @@ def yardsticks():
     return found
 
 
-def cross_check(calendar, subjects, instants) -> tuple[int, int]:
-    """How many (start, hours) questions all libraries answer alike, out of how many asked."""
-    def settled(instant: datetime) -> datetime:
-        return calendar.GetNextOpenTime(instant)  # an answer on a period's end moves to the next opening
+# Whether a library moves an answer on a period's end on to the next opening.
+ROLLS_ON = {"pandas CustomBusinessHour": True, "businesstimedelta": False}
 
-    agreed = asked = 0
-    for start in instants:
-        for hours in HOURS:
-            answers = {settled(add(start, hours)) for add in subjects.values()}
-            asked += 1
-            agreed += len(answers) == 1
-    return agreed, asked
+
+def cross_check(calendar, subjects, instants) -> dict[str, tuple[int, int]]:
+    """For each other library, how many (start, hours) questions it answers as marvek does, out
+    of how many asked; a library that rolls on is compared with marvek's answer rolled on."""
+    mine = subjects["marvek"]
+    counts = {}
+    for name, add in subjects.items():
+        if name == "marvek":
+            continue
+        agreed = asked = 0
+        for start in instants:
+            for hours in HOURS:
+                expected = mine(start, hours)
+                if ROLLS_ON[name]:
+                    expected = calendar.GetNextOpenTime(expected)
+                agreed += add(start, hours) == expected
+                asked += 1
+        counts[name] = (agreed, asked)
+    return counts
+
+
+def on_period_end(calendar, instants) -> tuple[int, int]:
+    """How many of marvek's answers land on the end of an open period, out of how many asked:
+    the questions where the two conventions differ."""
+    answers = [calendar.AddWorkDuration(start, timedelta(hours=hours)) for start in instants for hours in HOURS]
+    return sum(calendar.GetNextOpenTime(answer) != answer for answer in answers), len(answers)
 
 
 def library_comparison(calls: int, rounds: int = 5) -> dict:
@@ -86,7 +103,9 @@ def library_comparison(calls: int, rounds: int = 5) -> dict:
     instants = starts(calls)
     subjects = {"marvek": lambda start, hours: calendar.AddWorkDuration(start, timedelta(hours=hours))}
     subjects |= yardsticks()
-    agreed, asked = cross_check(calendar, subjects, instants[:200])
+    # Starts on the hour too, so that some answers land exactly on a period's end.
+    checked = instants[:200] + [start.replace(minute=0) for start in instants[:100]]
+    agreement = cross_check(calendar, subjects, checked)
     seconds = {name: {} for name in subjects}
     for hours in HOURS:
         def run(add):
@@ -97,14 +116,16 @@ def library_comparison(calls: int, rounds: int = 5) -> dict:
             if name != "marvek":
                 other, mine = compare(run(add), run(subjects["marvek"]), 1, rounds)
                 seconds[name][hours] = other / calls
-    return {"seconds": seconds, "agreed": agreed, "asked": asked, "calls": calls}
+    return {"seconds": seconds, "agreement": agreement, "on_period_end": on_period_end(calendar, checked),
+            "calls": calls}
 
 
 def measure(table) -> None:
     started = clock.perf_counter()
     table.begin("AddWorkDuration against other libraries (office calendar, random starts)")
     result = library_comparison(calls=300)
-    print(f"answers agree for {result['agreed']} of {result['asked']} questions")
+    for name, (agreed, asked) in result["agreement"].items():
+        print(f"{name} answers as marvek does for {agreed} of {asked} questions")
     for name, times in result["seconds"].items():
         if name == "marvek":
             continue
