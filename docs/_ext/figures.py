@@ -4,13 +4,11 @@ When the builder starts, every function below asks the installed module its ques
 the answers with matplotlib into `_generated/` beside the pages, which include them from there;
 the how-to scripts run too, and the pages show what they printed.
 The performance figure runs the library comparison of bench/python/cases_yardsticks.py on a
-small workload and writes, beside the plot, a note of the machine and versions it ran on.
+small workload and writes, beside the plot, its table, how each library's time grows with the
+work added, the cross-check of the answers, and the machine and versions it ran on.
 """
 
 import importlib.util
-from importlib import metadata
-import os
-import platform
 import subprocess
 import sys
 from datetime import date, datetime, time, timedelta
@@ -23,8 +21,8 @@ import matplotlib.dates as mdates  # noqa: E402
 import matplotlib.pyplot as plt  # noqa: E402
 from sphinx.application import Sphinx  # noqa: E402
 
-import marvek  # noqa: E402
 from marvek import DayOfWeek, MarvekCalendar  # noqa: E402
+from measured import machine_description  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -118,24 +116,6 @@ def draw_intersection(folder: Path) -> None:
     plt.close(figure)
 
 
-def machine_description() -> str:
-    model = platform.processor() or platform.machine()
-    try:
-        for line in Path("/proc/cpuinfo").read_text().splitlines():
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    except OSError:
-        pass
-    versions = [f"marvek {marvek.__version__}", f"CPython {platform.python_version()}"]
-    for name in ("pandas", "businesstimedelta", "numpy"):
-        try:
-            versions.append(f"{name} {metadata.version(name)}")
-        except metadata.PackageNotFoundError:
-            pass
-    return f"{model}, {os.cpu_count()} logical CPUs, {platform.system()} {platform.release()}; " + ", ".join(versions)
-
-
 def draw_benchmark(folder: Path) -> None:
     sys.path.insert(0, str(ROOT / "bench" / "python"))
     yardsticks = load(ROOT / "bench" / "python" / "cases_yardsticks.py")
@@ -154,8 +134,8 @@ def draw_benchmark(folder: Path) -> None:
     axis.set_xticks(range(len(hours)), [f"{h} h" for h in hours])
     axis.set_xlabel("working time added (AddWorkDuration and its equivalents)")
     axis.set_ylabel("microseconds per call (log)")
-    axis.set_title(f"Same {result['calls']} random starts, office calendar with lunch break and holidays;"
-                   f" answers agree for {result['agreed']} of {result['asked']}", fontsize=9, loc="left")
+    axis.set_title(f"Same {result['calls']} random starts, office calendar with lunch break and holidays",
+                   fontsize=9, loc="left")
     axis.legend(fontsize=8, frameon=False)
     figure.savefig(folder / "benchmark.png", dpi=110)
     plt.close(figure)
@@ -164,8 +144,15 @@ def draw_benchmark(folder: Path) -> None:
              "|---|" + "---:|" * len(seconds)]
     for h in hours:
         lines.append(f"| {h} h | " + " | ".join(f"{seconds[name][h] * 1e6:,.1f} µs" for name in seconds) + " |")
+    first, last = hours[0], hours[-1]
+    growth = ", ".join(f"×{times[last] / times[first]:.1f} for {name}" for name, times in seconds.items())
+    on_end, asked = result["on_period_end"]
+    checks = "; ".join(f"{name} answers as marvek does on {agreed} of {total}"
+                       for name, (agreed, total) in result["agreement"].items())
     (folder / "benchmark.md").write_text(
-        "\n".join(lines) + f"\n\nAnswers cross-checked: {result['agreed']} of {result['asked']} agree."
+        "\n".join(lines) + f"\n\nFrom {first} h to {last} h of work added, the time per call grows {growth}."
+        f" Answers cross-checked ({on_end} of {asked} land on the end of an open period, where pandas"
+        f" rolls on to the next opening and the others do not): {checks}."
         f" Measured while this site was built, on: {machine_description()}.\n")
 
 
