@@ -120,6 +120,11 @@ def draw_benchmark(folder: Path) -> None:
     sys.path.insert(0, str(ROOT / "bench" / "python"))
     yardsticks = load(ROOT / "bench" / "python" / "cases_yardsticks.py")
     result = yardsticks.library_comparison(calls=120, rounds=3)
+    # The page says which library rolls an answer on a period's end on: the run must show it.
+    differing = {name: counts for name, counts in result["agreement"].items() if counts[0] != counts[1]}
+    if differing or result["on_period_end"][0] == 0:
+        raise RuntimeError(f"the libraries' conventions are not what the page says: {differing},"
+                           f" {result['on_period_end']} answers on a period's end")
     seconds = result["seconds"]
     hours = list(yardsticks.HOURS)
 
@@ -159,7 +164,8 @@ def draw_benchmark(folder: Path) -> None:
 def run_examples(folder: Path) -> None:
     """What the how-to scripts print, from a run on the installed module."""
     for script, arguments in (("plant_schedule.py", []), ("sla_clock.py", ["--rows", "2000"]),
-                              ("json_from_users.py", [])):
+                              ("json_from_users.py", []),
+                              ("dask_scale_out.py", ["--rows", "20000", "--partitions", "4"])):
         done = subprocess.run([sys.executable, str(ROOT / "examples" / script), *arguments],
                               capture_output=True, text=True, check=True, timeout=300)
         (folder / script).with_suffix(".out").write_text(done.stdout)
