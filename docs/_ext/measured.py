@@ -16,7 +16,7 @@ import importlib
 import os
 import platform
 import time
-from collections.abc import Callable
+from collections.abc import Callable, Hashable
 from dataclasses import dataclass
 from importlib import metadata
 from pathlib import Path
@@ -74,16 +74,16 @@ def calls_per_round(function: Callable[[], object]) -> int:
         calls *= 4
 
 
-def minimum_seconds(subjects: dict[str, Callable[[], object]], rounds: int = ROUNDS) -> dict[str, float]:
+def minimum_seconds(subjects: dict[Hashable, Callable[[], object]], rounds: int = ROUNDS) -> dict[Hashable, float]:
     """Seconds per call of each subject: the minimum over interleaved rounds."""
-    calls = {name: calls_per_round(function) for name, function in subjects.items()}
-    best = {name: float("inf") for name in subjects}
+    calls = {key: calls_per_round(function) for key, function in subjects.items()}
+    best = {key: float("inf") for key in subjects}
     for _ in range(rounds):
-        for name, function in subjects.items():
+        for key, function in subjects.items():
             started = time.perf_counter()
-            for _ in range(calls[name]):
+            for _ in range(calls[key]):
                 function()
-            best[name] = min(best[name], (time.perf_counter() - started) / calls[name])
+            best[key] = min(best[key], (time.perf_counter() - started) / calls[key])
     return best
 
 
@@ -96,12 +96,11 @@ def microseconds(seconds: float) -> str:
 def timed_table(columns: list[str], rows: dict[str, list[Callable[[], object] | None]], note: str = "",
                 per: int = 1) -> Measurement:
     """Time each cell's call (None leaves a cell empty) and show its cost divided by `per`."""
-    cells = {(row, index): function for row, functions in rows.items()
-             for index, function in enumerate(functions) if function is not None}
-    seconds = minimum_seconds({f"{row}\0{index}": function for (row, index), function in cells.items()})
+    seconds = minimum_seconds({(row, index): function for row, functions in rows.items()
+                               for index, function in enumerate(functions) if function is not None})
     table = []
     for row, functions in rows.items():
-        texts = [microseconds(seconds[f"{row}\0{index}"] / per) if function is not None else "–"
+        texts = [microseconds(seconds[row, index] / per) if function is not None else "–"
                  for index, function in enumerate(functions)]
         table.append([row, *texts])
     return Measurement(columns, table, note)

@@ -3,8 +3,8 @@ performance page (rendered by the `measured` directive).
 
 The plain calendar is an office: Monday to Friday 09:00-17:00 with a lunch break, 20 holidays
 and 10 capacity overrides over 2025. The composite intersects it with a crew calendar (Monday to
-Friday 08:00-16:00 with holidays of its own). Every question is asked at or from Tuesday
-2025-03-04 10:15, an open instant.
+Friday 08:00-16:00 with holidays of its own). Questions are asked at or from t, Tuesday
+2025-03-04 10:15 (an open instant), unless their row names another instant.
 """
 
 import random
