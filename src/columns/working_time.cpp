@@ -67,10 +67,9 @@ std::optional<int64_t> added_in_block(const WorkingTimeIndex& index, int64_t sta
   const MicroPosition at = micro_position(start);
   const WorkingBlock* block = index.published(at.block);
   if (block == nullptr) return std::nullopt;
-  const size_t from = block->started_by(at.offset);
   const int64_t target = block->worked_to(at.offset) + duration * kNanosPerMicro;
   if (target > block->total) return std::nullopt;
-  return floored_within(at.block, block->offset_of_work(target, from ? from - 1 : 0), end);
+  return floored_within(at.block, block->offset_of_work(target), end);
 }
 
 // Working nanoseconds of [start, end) when both lie in one block or in two neighbouring ones.
