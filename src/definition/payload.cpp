@@ -604,21 +604,66 @@ std::vector<Timeline> get<std::vector<Timeline>>(PayloadReader& in) {
   return get_list<Timeline>(in);
 }
 
-// The kind byte of T: its index among the alternatives.
-template <class T, class... Alternatives>
-constexpr size_t kind_of(std::variant<Alternatives...>*) {
-  size_t index = 0;
-  const bool found = ((std::is_same_v<T, Alternatives> || (++index, false)) || ...);
-  return found ? index : sizeof...(Alternatives);
-}
+// The kind byte of each value type. Stored payloads carry these numbers, so none may ever change:
+// a new kind takes the next free number, which kinds_are_numbered_in_turn checks.
+constexpr uint8_t kNoKind = 0xFF;
+template <class T>
+constexpr uint8_t kKind = kNoKind;
+template <>
+constexpr uint8_t kKind<Window> = 0;
+template <>
+constexpr uint8_t kKind<WeeklyRule> = 1;
+template <>
+constexpr uint8_t kKind<CapacityWindow> = 2;
+template <>
+constexpr uint8_t kKind<Entry> = 3;
+template <>
+constexpr uint8_t kKind<Calendar> = 4;
+template <>
+constexpr uint8_t kKind<Definition> = 5;
+template <>
+constexpr uint8_t kKind<PointQuery> = 6;
+template <>
+constexpr uint8_t kKind<RangeQuery> = 7;
+template <>
+constexpr uint8_t kKind<Timeline> = 8;
+template <>
+constexpr uint8_t kKind<std::vector<Timeline>> = 9;
+template <>
+constexpr uint8_t kKind<InstantAnalysis> = 10;
+template <>
+constexpr uint8_t kKind<RangeAnalysis> = 11;
+template <>
+constexpr uint8_t kKind<Segment> = 12;
+template <>
+constexpr uint8_t kKind<WindowMatch> = 13;
+template <>
+constexpr uint8_t kKind<Trace> = 14;
+template <>
+constexpr uint8_t kKind<TraceStep> = 15;
 
-template <size_t... Kinds>
-PayloadValue get_kind(PayloadReader& in, uint8_t kind, std::index_sequence<Kinds...>) {
+// Every alternative has a kind, and the kinds are 0, 1, ... with none skipped or taken twice.
+template <class... Alternatives>
+constexpr bool kinds_are_numbered_in_turn(std::variant<Alternatives...>*) {
+  constexpr uint8_t kinds[] = {kKind<Alternatives>...};
+  for (size_t number = 0; number < sizeof...(Alternatives); ++number) {
+    size_t holders = 0;
+    for (const uint8_t kind : kinds) holders += kind == number ? 1 : 0;
+    if (holders != 1) return false;
+  }
+  return true;
+}
+static_assert(kinds_are_numbered_in_turn(static_cast<PayloadValue*>(nullptr)),
+              "a new payload kind takes the next free number; stored kinds never change");
+
+template <size_t... Alternatives>
+PayloadValue get_kind(PayloadReader& in, uint8_t kind, std::index_sequence<Alternatives...>) {
   PayloadValue value;
-  const bool known =
-      ((kind == Kinds &&
-        (value.emplace<Kinds>(get<std::variant_alternative_t<Kinds, PayloadValue>>(in)), true)) ||
-       ...);
+  const bool known = ((kind == kKind<std::variant_alternative_t<Alternatives, PayloadValue>> &&
+                       (value.emplace<Alternatives>(
+                            get<std::variant_alternative_t<Alternatives, PayloadValue>>(in)),
+                        true)) ||
+                      ...);
   if (!known) in.damaged(1);
   return value;
 }
@@ -629,7 +674,8 @@ template <class T>
 std::string write_payload(const T& value) {
   PayloadWriter out;
   out.byte(kPayloadVersion);
-  out.byte(static_cast<uint8_t>(kind_of<T>(static_cast<PayloadValue*>(nullptr))));
+  static_assert(kKind<T> != kNoKind, "every value written has a kind byte");
+  out.byte(kKind<T>);
   put(out, value);
   return out.take();
 }
