@@ -1,44 +1,86 @@
-// The place where a calendar keeps its derived index (calendar/index.h). The index is built from
-// the lists on the first question that needs it, dropped by every edit, and shared by copies of
-// the calendar, since it never changes once built. It is not part of the calendar's value:
-// two calendars with equal lists compare equal whatever their slots hold.
+// The place where a calendar keeps a derived index (calendar/index.h for the point index). An
+// index is built from the lists on the first question that needs it, dropped by every edit, and
+// shared by copies of the calendar, since it never changes once built. It is not part of the
+// calendar's value: two calendars with equal lists compare equal whatever their slots hold.
 //
 // Questions run under a shared borrow, so two readers may meet an empty slot at once. Each builds
-// a complete index into a local and then publishes it under a lock; the first one published wins
-// and the other is dropped, so a reader sees either no index or a whole one, never a half-built
-// one. Edits run under the exclusive borrow, so no reader is inside when reset() empties the slot.
+// a complete index into a local and then publishes it; the first one published wins and the
+// other is dropped, so a reader sees either no index or a whole one, never a half-built one.
+// Readers find a published index through one atomic pointer, without a lock. Edits run under the
+// exclusive borrow, so no reader is inside when reset() empties the slot.
+//
+// The owning pointer is written when an index is published and read when a slot is copied (a
+// copy of a calendar, taken under a shared borrow, may meet a reader publishing), so both take
+// derived_slot_lock(). One lock serves every slot in the process: it is held for a pointer swap
+// or copy, once per index built and once per calendar copied, never on a question's path.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace marvek {
 
-class CalendarIndex;
+std::mutex& derived_slot_lock();
 
-class IndexSlot {
+template <class Index>
+class DerivedSlot {
  public:
-  IndexSlot() = default;
-  IndexSlot(const IndexSlot& other);
-  IndexSlot(IndexSlot&& other) noexcept;
-  IndexSlot& operator=(const IndexSlot& other);
-  IndexSlot& operator=(IndexSlot&& other) noexcept;
-  ~IndexSlot() = default;
+  DerivedSlot() = default;
+  DerivedSlot(const DerivedSlot& other) : owner_(other.shared()), ready_(owner_.get()) {}
+  DerivedSlot(DerivedSlot&& other) noexcept
+      : owner_(std::move(other.owner_)), ready_(owner_.get()) {
+    other.ready_.store(nullptr, std::memory_order_relaxed);
+  }
+  DerivedSlot& operator=(const DerivedSlot& other) {
+    if (this != &other) {
+      owner_ = other.shared();
+      ready_.store(owner_.get(), std::memory_order_release);
+    }
+    return *this;
+  }
+  DerivedSlot& operator=(DerivedSlot&& other) noexcept {
+    if (this != &other) {
+      owner_ = std::move(other.owner_);
+      ready_.store(owner_.get(), std::memory_order_release);
+      other.ready_.store(nullptr, std::memory_order_relaxed);
+    }
+    return *this;
+  }
+  ~DerivedSlot() = default;
 
   // The published index, or nullptr.
-  const CalendarIndex* get() const { return ready_.load(std::memory_order_acquire); }
-  // Publishes `built` unless another reader published first; the index now in the slot.
-  const CalendarIndex& publish(std::shared_ptr<const CalendarIndex> built) const;
-  // Drops the index; called by every edit, which holds the calendar exclusively.
-  void reset() noexcept;
+  const Index* get() const { return ready_.load(std::memory_order_acquire); }
 
-  friend bool operator==(const IndexSlot&, const IndexSlot&) { return true; }
+  // Publishes `built` unless another reader published first; the index now in the slot.
+  const Index& publish(std::shared_ptr<const Index> built) const {
+    const std::lock_guard<std::mutex> lock(derived_slot_lock());
+    if (owner_ == nullptr) {
+      owner_ = std::move(built);
+      ready_.store(owner_.get(), std::memory_order_release);
+    }
+    return *owner_;
+  }
+
+  // Drops the index; called by every edit, which holds the calendar exclusively.
+  void reset() noexcept {
+    owner_.reset();
+    ready_.store(nullptr, std::memory_order_relaxed);
+  }
+
+  friend bool operator==(const DerivedSlot&, const DerivedSlot&) { return true; }
 
  private:
-  std::shared_ptr<const CalendarIndex> shared() const;
+  std::shared_ptr<const Index> shared() const {
+    const std::lock_guard<std::mutex> lock(derived_slot_lock());
+    return owner_;
+  }
 
-  mutable std::shared_ptr<const CalendarIndex> owner_;
-  mutable std::atomic<const CalendarIndex*> ready_{nullptr};
+  mutable std::shared_ptr<const Index> owner_;
+  mutable std::atomic<const Index*> ready_{nullptr};
 };
+
+class CalendarIndex;
+using IndexSlot = DerivedSlot<CalendarIndex>;
 
 }  // namespace marvek
