@@ -48,11 +48,13 @@ def race(*workers):
 
 
 def answers(calendar):
-    return (
-        [calendar.GetCapacityAt(t) for t in INSTANTS],
-        [calendar.CanWork(t) for t in INSTANTS],
+    """Answers to single calls; each call sees the calendar whole, though another thread may
+    edit it between two calls."""
+    return [
+        *(calendar.GetCapacityAt(t) for t in INSTANTS),
+        *(calendar.CanWork(t) for t in INSTANTS),
         calendar.GetWorkingDuration(at(0), at(7)),
-    )
+    ]
 
 
 def toggled(calendar):
@@ -65,12 +67,13 @@ def toggled(calendar):
 
 
 def test_readers_see_each_edit_whole(office):
-    states = toggled(office)
-    possible = [answers for _, answers in states]
+    (_, before), (_, after) = toggled(office)
+    assert before != after
 
     def read():
         for _ in range(ROUNDS):
-            assert answers(office) in possible
+            for seen, *possible in zip(answers(office), before, after):
+                assert seen in possible
 
     def edit():
         for _ in range(ROUNDS):
