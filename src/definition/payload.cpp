@@ -7,6 +7,7 @@
 #include "base/checked_math.h"
 #include "base/failure.h"
 #include "calendar/composite.h"
+#include "definition/fields.h"
 #include "time/unicode.h"
 
 namespace marvek {
@@ -208,45 +209,39 @@ void put(PayloadWriter& out, const Entry& entry) {
   out.signed_varint(entry.capacity);
 }
 
-void put(PayloadWriter& out, const RuleDefinition& rule) {
-  out.byte(rule.day);
-  out.time_of_day(rule.start);
-  out.time_of_day(rule.end);
+template <class T>
+void put(PayloadWriter& out, const std::vector<T>& items);
+
+// The definition records, field by field as definition/fields.h describes them.
+void put_field(PayloadWriter& out, uint8_t value) {
+  out.byte(value);
+}
+void put_field(PayloadWriter& out, int32_t value) {
+  out.signed_varint(value);
+}
+void put_field(PayloadWriter& out, TimeOfDay value) {
+  out.time_of_day(value);
+}
+void put_field(PayloadWriter& out, Instant value) {
+  out.instant(value);
+}
+void put_field(PayloadWriter& out, const std::string& value) {
+  out.text(value);
+}
+template <class T>
+void put_field(PayloadWriter& out, const std::vector<T>& items) {
+  put(out, items);
 }
 
-void put(PayloadWriter& out, const WindowDefinition& window) {
-  out.instant(window.start);
-  out.instant(window.end);
-}
-
-void put(PayloadWriter& out, const CapacityDefinition& window) {
-  out.instant(window.start);
-  out.instant(window.end);
-  out.signed_varint(window.capacity);
-}
-
-void put(PayloadWriter& out, const EntryDefinition& entry) {
-  out.text(entry.id);
-  out.byte(entry.kind);
-  out.instant(entry.start);
-  out.instant(entry.end);
-  out.signed_varint(entry.capacity);
+template <DescribedRecord Record>
+void put(PayloadWriter& out, const Record& record) {
+  for_each_field<Record>([&](const auto& field) { put_field(out, record.*field.member); });
 }
 
 template <class T>
 void put(PayloadWriter& out, const std::vector<T>& items) {
   out.count(items.size());
   for (const T& item : items) put(out, item);
-}
-
-void put(PayloadWriter& out, const Definition& definition) {
-  out.signed_varint(definition.default_capacity);
-  put(out, definition.open_rules);
-  put(out, definition.break_rules);
-  put(out, definition.open_windows);
-  put(out, definition.closed_windows);
-  put(out, definition.capacity_windows);
-  put(out, definition.entries);
 }
 
 // Pre-order without recursion, so no nesting depth exhausts the stack: a composite writes its
@@ -345,12 +340,21 @@ void put(PayloadWriter& out, const Trace& trace) {
 template <class T>
 T get(PayloadReader& in);
 
+template <DescribedRecord Record>
+Record get_record(PayloadReader& in);
+
 template <class T>
 std::vector<T> get_list(PayloadReader& in) {
   const size_t n = in.count();
   std::vector<T> items;
   items.reserve(n);
-  for (size_t i = 0; i < n; ++i) items.push_back(get<T>(in));
+  for (size_t i = 0; i < n; ++i) {
+    if constexpr (DescribedRecord<T>) {
+      items.push_back(get_record<T>(in));
+    } else {
+      items.push_back(get<T>(in));
+    }
+  }
   return items;
 }
 
@@ -389,54 +393,36 @@ Entry get<Entry>(PayloadReader& in) {
   return entry;
 }
 
-template <>
-RuleDefinition get<RuleDefinition>(PayloadReader& in) {
-  RuleDefinition rule;
-  rule.day = in.byte();
-  rule.start = in.time_of_day();
-  rule.end = in.time_of_day();
-  return rule;
+void get_field(PayloadReader& in, uint8_t& value) {
+  value = in.byte();
+}
+void get_field(PayloadReader& in, int32_t& value) {
+  value = in.i32();
+}
+void get_field(PayloadReader& in, TimeOfDay& value) {
+  value = in.time_of_day();
+}
+void get_field(PayloadReader& in, Instant& value) {
+  value = in.instant();
+}
+void get_field(PayloadReader& in, std::string& value) {
+  value = in.text();
+}
+template <class T>
+void get_field(PayloadReader& in, std::vector<T>& items) {
+  items = get_list<T>(in);
 }
 
-template <>
-WindowDefinition get<WindowDefinition>(PayloadReader& in) {
-  WindowDefinition window;
-  window.start = in.instant();
-  window.end = in.instant();
-  return window;
-}
-
-template <>
-CapacityDefinition get<CapacityDefinition>(PayloadReader& in) {
-  CapacityDefinition window;
-  window.start = in.instant();
-  window.end = in.instant();
-  window.capacity = in.i32();
-  return window;
-}
-
-template <>
-EntryDefinition get<EntryDefinition>(PayloadReader& in) {
-  EntryDefinition entry;
-  entry.id = in.text();
-  entry.kind = in.byte();
-  entry.start = in.instant();
-  entry.end = in.instant();
-  entry.capacity = in.i32();
-  return entry;
+template <DescribedRecord Record>
+Record get_record(PayloadReader& in) {
+  Record record;
+  for_each_field<Record>([&](const auto& field) { get_field(in, record.*field.member); });
+  return record;
 }
 
 template <>
 Definition get<Definition>(PayloadReader& in) {
-  Definition definition;
-  definition.default_capacity = in.i32();
-  definition.open_rules = get_list<RuleDefinition>(in);
-  definition.break_rules = get_list<RuleDefinition>(in);
-  definition.open_windows = get_list<WindowDefinition>(in);
-  definition.closed_windows = get_list<WindowDefinition>(in);
-  definition.capacity_windows = get_list<CapacityDefinition>(in);
-  definition.entries = get_list<EntryDefinition>(in);
-  return definition;
+  return get_record<Definition>(in);
 }
 
 // A plain calendar is replayed through the editing paths, which check every item and keep any
