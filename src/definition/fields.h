@@ -17,11 +17,11 @@ namespace marvek {
 template <class Record, class Value>
 struct Field {
   std::string_view key;
-  Value Record::*member;
+  Value Record::* member;
 };
 
 template <class Record, class Value>
-constexpr Field<Record, Value> field(std::string_view key, Value Record::*member) {
+constexpr Field<Record, Value> field(std::string_view key, Value Record::* member) {
   return {key, member};
 }
 
@@ -56,7 +56,7 @@ template <>
 struct RecordFields<EntryDefinition> {
   static constexpr std::string_view name = "EntryDefinition";
   static constexpr std::tuple fields{
-      field("id", &EntryDefinition::id),       field("kind", &EntryDefinition::kind),
+      field("id", &EntryDefinition::id), field("kind", &EntryDefinition::kind),
       field("start", &EntryDefinition::start), field("end", &EntryDefinition::end),
       field("capacity", &EntryDefinition::capacity)};
 };

@@ -164,7 +164,7 @@ class PayloadReader {
   // Runs `read` and reports a value failure of the core (a refused edit or value) as damage at
   // `start`: any such failure means the bytes are not what a writer wrote.
   template <class Read>
-  auto checked(size_t start, Read read) -> decltype(read()) {
+  auto damage_if_refused(size_t start, Read read) -> decltype(read()) {
     try {
       return read();
     } catch (const Failure& failure) {
@@ -369,7 +369,7 @@ WeeklyRule get<WeeklyRule>(PayloadReader& in) {
   const uint8_t day = in.byte();
   const TimeOfDay from = in.time_of_day();
   const TimeOfDay to = in.time_of_day();
-  return in.checked(start, [&] { return make_weekly_rule(day, from, to); });
+  return in.damage_if_refused(start, [&] { return make_weekly_rule(day, from, to); });
 }
 
 template <>
@@ -431,33 +431,34 @@ Definition get<Definition>(PayloadReader& in) {
 // two bytes of input.
 template <>
 Calendar get<Calendar>(PayloadReader& in) {
-  struct Open {
+  // A composite whose components are still being read.
+  struct FillingComposite {
     size_t expected;
     std::vector<Calendar> components;
   };
-  std::vector<Open> open;
+  std::vector<FillingComposite> filling;
   for (;;) {
     const size_t start = in.position();
     const uint8_t form = in.byte();
     Calendar done;
     if (form == kPlainCalendar) {
       const Definition definition = get<Definition>(in);
-      done = in.checked(start, [&] { return to_calendar(definition); });
+      done = in.damage_if_refused(start, [&] { return to_calendar(definition); });
     } else if (form == kCompositeCalendar) {
       const size_t n = in.count();
       if (n < 2) in.damaged(start);
-      open.push_back({n, {}});
+      filling.push_back({n, {}});
       continue;
     } else {
       in.damaged(start);
     }
     for (;;) {
-      if (open.empty()) return done;
-      Open& top = open.back();
+      if (filling.empty()) return done;
+      FillingComposite& top = filling.back();
       top.components.push_back(std::move(done));
       if (top.components.size() < top.expected) break;
       done = intersect(std::move(top.components));
-      open.pop_back();
+      filling.pop_back();
     }
   }
 }
