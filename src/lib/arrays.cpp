@@ -4,23 +4,18 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "base/checked_math.h"
 #include "lib/errors.h"
+#include "lib/owned.h"
 #include "time/civil.h"
 
 namespace marvek::py {
 
 namespace {
-
-struct Release {
-  void operator()(PyObject* object) const { Py_DECREF(object); }
-};
-using Owned = std::unique_ptr<PyObject, Release>;
 
 // A class of numpy or pandas, found once its module has been imported by the program; this
 // code never imports it.

@@ -52,41 +52,32 @@ PyObject* trace_work_duration(PyObject* self, const Args& args) {
   return wrap(marvek::trace_work_duration(*calendar, start, duration, until));
 }
 
-// Converts start and end, then answers the question about [start, end).
-template <class Answer>
-PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
-  Shared<Calendar> calendar(self);
-  const Instant start = args.get(0, to_instant);
-  const Instant end = args.get(1, to_instant);
-  return answer(*calendar, start, end);
-}
-
 PyObject* get_working_duration(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return to_python_timedelta(working_duration_between(calendar, start, end));
   });
 }
 
 PyObject* get_working_ticks(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return from_int(to_ticks(working_duration_between(calendar, start, end)));
   });
 }
 
 PyObject* get_open_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return window_list(open_windows(calendar, start, end));
   });
 }
 
 PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return window_list(unavailable_windows(calendar, start, end));
   });
 }
 
 PyObject* get_state_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return to_list(compile_segments(calendar, start, end), from_segment);
   });
 }

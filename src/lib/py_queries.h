@@ -36,6 +36,15 @@ inline bool include_matches(const Args& args, size_t i) {
   return args.get(i, to_flag);
 }
 
+// Converts start and end, then answers the question about [start, end) of the value of `self`.
+template <class Value, class Answer>
+PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
+  Shared<Value> value(self);
+  const Instant start = args.get(0, to_instant);
+  const Instant end = args.get(1, to_instant);
+  return answer(*value, start, end);
+}
+
 // The converted value, or nullopt with the conversion's TypeError discarded, for arguments whose
 // type chooses what a method does. A value of the right type that still cannot be read (NaT)
 // fails the call rather than choosing another reading.

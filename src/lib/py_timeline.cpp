@@ -1,11 +1,11 @@
 // MarvekTimeline and MarvekTimelineBatch: a calendar compiled once over a range, answering by
 // lookup, and several such timelines asked about one instant together.
 #include <array>
-#include <memory>
 
 #include "base/failure.h"
 #include "base/messages.h"
 #include "lib/arrays.h"
+#include "lib/owned.h"
 #include "lib/py_queries.h"
 
 namespace marvek::py {
@@ -81,11 +81,6 @@ PyObject* capacities_list(const Timeline& timeline, PyObject* instants) {
   return list;
 }
 
-struct Release {
-  void operator()(PyObject* object) const { Py_DECREF(object); }
-};
-using Owned = std::unique_ptr<PyObject, Release>;
-
 // MarvekTimeline
 
 PyObject* window(PyObject* self) {
@@ -97,35 +92,18 @@ PyObject* get_capacity_at(PyObject* self, const Args& args) {
   return from_capacity(timeline_capacity_at(*timeline, args.get(0, to_instant)));
 }
 
-// Fetches each distinct small capacity once for a list of many: they are the interpreter's
-// immortal small ints, so the list holds the same objects that PyLong_FromLong would give.
-class CapacityObjects {
- public:
-  PyObject* operator()(int32_t capacity) {
-    if (capacity < 0 || capacity >= kCached) return from_capacity(capacity);
-    PyObject*& value = cached_[capacity];
-    if (value == nullptr) value = from_capacity(capacity);
-    return Py_NewRef(value);
-  }
-
- private:
-  static constexpr int32_t kCached = 256;
-  PyObject* cached_[kCached] = {};
-};
-
 // A datetime64 array is looked up piece by piece into the list, so no copy of all its instants
 // is made; every value is checked before the first lookup, as for a list. nullptr for anything
 // else.
 PyObject* capacities_of_array(const Timeline& timeline, PyObject* instants) {
   Owned list;
   Py_ssize_t filled = 0;
-  CapacityObjects objects;
   const bool read = read_datetime64_pieces(
       instants,
       [&](size_t count) { list.reset(check(PyList_New(static_cast<Py_ssize_t>(count)))); },
       [&](const std::vector<Instant>& piece) {
         for (const int32_t capacity : timeline_capacities_at(timeline, piece)) {
-          PyList_SET_ITEM(list.get(), filled++, objects(capacity));
+          PyList_SET_ITEM(list.get(), filled++, from_capacity(capacity));
         }
       });
   return read ? list.release() : nullptr;
@@ -171,41 +149,32 @@ PyObject* analyze_many(PyObject* self, const Args& args) {
   });
 }
 
-// Converts start and end, then answers the question about [start, end).
-template <class Answer>
-PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
-  Shared<Timeline> timeline(self);
-  const Instant start = args.get(0, to_instant);
-  const Instant end = args.get(1, to_instant);
-  return answer(*timeline, start, end);
-}
-
 PyObject* analyze_range(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return wrap(timeline_analyze_range(timeline, start, end));
   });
 }
 
 PyObject* get_state_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return to_list(slice_segments(timeline, start, end), from_segment);
   });
 }
 
 PyObject* get_open_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return window_list(timeline_open_windows(timeline, start, end));
   });
 }
 
 PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return window_list(timeline_unavailable_windows(timeline, start, end));
   });
 }
 
 PyObject* get_working_duration(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return to_python_timedelta(timeline_working_duration(timeline, start, end));
   });
 }
