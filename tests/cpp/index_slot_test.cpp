@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <latch>
 #include <thread>
 
 #include "calendar/index.h"
@@ -15,26 +15,13 @@ namespace {
 
 using namespace engine_test;
 
-// Holds each thread until all have arrived, so that they meet the empty slot together.
-class StartLine {
- public:
-  explicit StartLine(int threads) : waiting_(threads) {}
-  void arrive_and_wait() {
-    waiting_.fetch_sub(1);
-    while (waiting_.load() > 0) std::this_thread::yield();
-  }
-
- private:
-  std::atomic<int> waiting_;
-};
-
 TEST(IndexSlotThreads, RacingBuildersPublishOneIndexThatCopiesShare) {
   CalendarGenerator generate(7);
   Calendar calendar = generate.plain();
   const Instant t = generate.instant();
   for (int round = 0; round < 200; ++round) {
     calendar.derived.reset();
-    StartLine start(3);
+    std::latch start(3);  // the three threads meet the empty slot together
     const CalendarIndex* built[2] = {nullptr, nullptr};
     Calendar copy;
     auto build = [&](int builder) {
@@ -58,7 +45,7 @@ TEST(IndexSlotThreads, RacingBuildersPublishOneIndexThatCopiesShare) {
   }
 }
 
-TEST(IndexSlotThreads, ResetEmptiesOnlyItsOwnSlot) {
+TEST(IndexSlot, ResetEmptiesOnlyItsOwnSlot) {
   Calendar calendar = monday_with_lunch();
   const CalendarIndex& index = calendar_index(calendar);
   Calendar copy = calendar;
