@@ -25,7 +25,7 @@ bool is_datetime(PyObject* object);
 Date to_date(PyObject* object);       // date, or the date of a datetime
 TimeOfDay to_time(PyObject* object);  // time; tzinfo and fold ignored
 // timedelta, else duck-typed days / seconds / microseconds (failures pass unchanged).
-Duration read_duration(PyObject* object);
+Duration to_duration(PyObject* object);
 uint8_t to_u8(PyObject* object);
 int32_t to_i32(PyObject* object);
 int64_t to_i64(PyObject* object);
@@ -69,7 +69,7 @@ void for_each_instant(PyObject* object, Size size, Visit visit) {
 }
 
 PyObject* from_instant(Instant t);
-PyObject* to_python_timedelta(Duration d);
+PyObject* from_duration(Duration d);
 PyObject* from_time(TimeOfDay time);
 inline PyObject* from_bool(bool value) {
   return Py_NewRef(value ? Py_True : Py_False);
@@ -86,7 +86,7 @@ PyObject* from_optional(const std::optional<T>& value, Convert convert) {
 
 // A new list of convert(item) for each item, in order.
 template <class Range, class Convert>
-PyObject* to_list(const Range& items, Convert convert) {
+PyObject* from_items(const Range& items, Convert convert) {
   PyObject* list = check(PyList_New(static_cast<Py_ssize_t>(std::size(items))));
   Py_ssize_t i = 0;
   for (const auto& item : items) {

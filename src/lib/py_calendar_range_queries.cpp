@@ -39,7 +39,7 @@ PyObject* get_next_open_time(PyObject* self, const Args& args) {
 PyObject* add_work_duration(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const std::optional<Instant> until = optional_until(args, 2);
   return from_instant(marvek::add_work_duration(*calendar, start, duration, until));
 }
@@ -47,14 +47,14 @@ PyObject* add_work_duration(PyObject* self, const Args& args) {
 PyObject* trace_work_duration(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const std::optional<Instant> until = optional_until(args, 2);
   return wrap(marvek::trace_work_duration(*calendar, start, duration, until));
 }
 
 PyObject* get_working_duration(PyObject* self, const Args& args) {
   return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
-    return to_python_timedelta(working_duration_between(calendar, start, end));
+    return from_duration(working_duration_between(calendar, start, end));
   });
 }
 
@@ -78,7 +78,7 @@ PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
 
 PyObject* get_state_windows(PyObject* self, const Args& args) {
   return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
-    return to_list(compile_segments(calendar, start, end), from_segment);
+    return from_items(compile_segments(calendar, start, end), from_segment);
   });
 }
 
@@ -93,7 +93,7 @@ PyObject* get_capacity_windows(PyObject* self, const Args& args) {
 PyObject* find_first_slot(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const int32_t minimum = minimum_capacity(args, 2);
   const std::optional<Instant> until = optional_until(args, 3);
   return from_optional(marvek::find_first_slot(*calendar, start, duration, minimum, until),

@@ -15,7 +15,7 @@ namespace marvek::py {
 // carries no argument name.
 inline std::optional<Duration> optional_radius(const Args& args, size_t i) {
   if (!args.given(i)) return std::nullopt;
-  return read_duration(args.raw(i));
+  return to_duration(args.raw(i));
 }
 
 // searchUntil: absent or None means the default end of the search.
@@ -63,7 +63,7 @@ inline PyObject* from_window(const Window& window) {
   return wrap(window);
 }
 inline PyObject* window_list(const std::vector<Window>& windows) {
-  return to_list(windows, from_window);
+  return from_items(windows, from_window);
 }
 inline PyObject* from_segment(const Segment& segment) {
   return wrap(segment);

@@ -144,7 +144,7 @@ PyObject* analyze_many(PyObject* self, const Args& args) {
   Shared<Timeline> timeline(self);
   const std::vector<Instant> instants = args.get(0, to_instants);
   const bool matches = include_matches(args, 1);
-  return to_list(instants, [&](Instant t) {
+  return from_items(instants, [&](Instant t) {
     return wrap(timeline_analyze_instant(timeline.stored(), t, matches));
   });
 }
@@ -157,7 +157,7 @@ PyObject* analyze_range(PyObject* self, const Args& args) {
 
 PyObject* get_state_windows(PyObject* self, const Args& args) {
   return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
-    return to_list(slice_segments(timeline, start, end), from_segment);
+    return from_items(slice_segments(timeline, start, end), from_segment);
   });
 }
 
@@ -175,7 +175,7 @@ PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
 
 PyObject* get_working_duration(PyObject* self, const Args& args) {
   return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
-    return to_python_timedelta(timeline_working_duration(timeline, start, end));
+    return from_duration(timeline_working_duration(timeline, start, end));
   });
 }
 
@@ -190,7 +190,7 @@ PyObject* get_capacity_windows(PyObject* self, const Args& args) {
 PyObject* find_first_slot(PyObject* self, const Args& args) {
   Shared<Timeline> timeline(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const int32_t minimum = minimum_capacity(args, 2);
   const std::optional<Instant> until = optional_until(args, 3);
   return from_optional(timeline_find_first_slot(*timeline, start, duration, minimum, until),
@@ -223,7 +223,7 @@ PyObject* count(PyObject* self) {
 PyObject* batch_capacities(PyObject* self, const Args& args) {
   Shared<std::vector<SharedTimeline>> timelines(self);
   const Instant t = args.get(0, to_instant);
-  return to_list(*timelines, [t](const SharedTimeline& timeline) {
+  return from_items(*timelines, [t](const SharedTimeline& timeline) {
     return from_capacity(timeline_capacity_at(timeline, t));
   });
 }
@@ -232,7 +232,7 @@ PyObject* batch_analyze(PyObject* self, const Args& args) {
   Shared<std::vector<SharedTimeline>> timelines(self);
   const Instant t = args.get(0, to_instant);
   const bool matches = include_matches(args, 1);
-  return to_list(*timelines, [t, matches](const SharedTimeline& timeline) {
+  return from_items(*timelines, [t, matches](const SharedTimeline& timeline) {
     return wrap(timeline_analyze_instant(timeline, t, matches));
   });
 }
