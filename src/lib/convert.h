@@ -1,5 +1,6 @@
-// Conversions between Python values and core values. Each input conversion returns the core
-// value or sets a Python exception and throws PythonError; Args::get adds the argument name.
+// Conversions between Python values and core values: to_<value> reads a Python object into a
+// core value, from_<value> makes a new Python object of one. Each input conversion returns the
+// core value or sets a Python exception and throws PythonError; Args::get adds the argument name.
 // This header's implementation is the only code that includes datetime.h.
 #pragma once
 
