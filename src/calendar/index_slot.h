@@ -11,8 +11,9 @@
 //
 // The owning pointer is written when an index is published and read when a slot is copied (a
 // copy of a calendar, taken under a shared borrow, may meet a reader publishing), so both take
-// derived_slot_lock(). One lock serves every slot in the process: it is held for a pointer swap
-// or copy, once per index built and once per calendar copied, never on a question's path.
+// derived_slot_lock(). One lock serves every slot in the process: it is held only for a pointer
+// swap or copy, once per index built and once per calendar copied, and never by a question that
+// finds its index built, so a lock in every calendar and component would buy nothing.
 #pragma once
 
 #include <atomic>
