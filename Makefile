@@ -15,7 +15,7 @@ EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta tzdata
 DOCS_DEPS := "sphinx>=8" "myst-parser>=4" furo
 
 .PHONY: demo test install test-deps typing-deps cpp-test py-test typecheck test-pythons \
-	wheel sanitize bench fuzz format docs clean
+	wheel sanitize tsan bench fuzz-build fuzz format docs clean
 
 # --- Set-up ---------------------------------------------------------------------------------
 
@@ -87,6 +87,17 @@ sanitize: test-deps
 	$(VENV)/bin/ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
 	scripts/run-sanitized-python.sh $(PY) build/sanitize tests/python $(SANITIZE_SKIP)
 
+# The module and the C++ tests built with ThreadSanitizer in build/tsan, then the threaded tests
+# under it: the C++ suites named *Threads and the Python threads racing questions and edits.
+TSAN_PYTHON_TESTS := tests/python/test_threads.py
+
+tsan: test-deps
+	$(CMAKE_CONFIGURE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARVEK_TSAN=ON \
+		-DMARVEK_TESTS=ON -DPython_EXECUTABLE=$(CURDIR)/$(PY) >/dev/null
+	$(CMAKE) --build build/tsan -j $(JOBS)
+	$(VENV)/bin/ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R 'Threads\.'
+	SANITIZER=thread scripts/run-sanitized-python.sh $(PY) build/tsan $(TSAN_PYTHON_TESTS)
+
 # --- Development ----------------------------------------------------------------------------
 
 bench: install
@@ -97,10 +108,17 @@ bench: install
 	build/bench/marvek_cpp_bench --benchmark_min_time=0.2
 	$(PY) bench/python/run.py
 
-fuzz: $(VENV)/.created
+# The fuzz targets built with the clang installed here (warnings are errors), each then replayed
+# once over its corpus: CI's check that they still build and that no stored input fails.
+fuzz-build: $(VENV)/.created
 	scripts/ensure-debian-packages.sh clang libclang-rt-14-dev
-	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B build/fuzz -DMARVEK_MODULE=OFF -DMARVEK_FUZZ=ON >/dev/null
-	$(CMAKE) --build build/fuzz -j $(JOBS)
+	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B build/fuzz -DMARVEK_MODULE=OFF -DMARVEK_FUZZ=ON \
+		-DMARVEK_WERROR=ON >/dev/null
+	$(CMAKE) --build build/fuzz -j $(JOBS) --target json_reader_fuzz payload_fuzz
+	build/fuzz/json_reader_fuzz -runs=0 fuzz/corpus
+	build/fuzz/payload_fuzz -runs=0 fuzz/payload_corpus
+
+fuzz: fuzz-build
 	mkdir -p fuzz/corpus-work
 	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
 	mkdir -p fuzz/payload-corpus-work

@@ -18,7 +18,6 @@
 
 #include "calendar/derived_slot.h"
 #include "calendar/entry_ids.h"
-#include "calendar/index_slot.h"
 #include "time/weekly_rule.h"
 #include "time/window.h"
 

@@ -1,11 +1,20 @@
-// A place where a calendar keeps a derived structure that is built on the first question that
-// needs it, dropped by every edit and shared by copies of the calendar. It is not part of the
-// calendar's value: two calendars with equal lists compare equal whatever their slots hold.
+// The place where a calendar keeps a derived index (the point index of calendar/index.h, the
+// working-time index of engine/working_index.h). An index is built from the lists on the first
+// question that needs it, dropped by every edit, and shared by copies of the calendar, since what
+// it answers never changes until the next edit. It is not part of the calendar's value: two
+// calendars with equal lists compare equal whatever their slots hold.
 //
 // Questions run under a shared borrow, so two readers may meet an empty slot at once. Each builds
-// a complete structure into a local and then publishes it under a lock; the first one published
-// wins and the other is dropped, so a reader sees either nothing or a whole structure. Edits run
-// under the exclusive borrow, so no reader is inside when reset() empties the slot.
+// a complete index into a local and then publishes it; the first one published wins and the
+// other is dropped, so a reader sees either no index or a whole one, never a half-built one.
+// Readers find a published index through one atomic pointer, without a lock. Edits run under the
+// exclusive borrow, so no reader is inside when reset() empties the slot.
+//
+// The owning pointer is written when an index is published and read when a slot is copied (a
+// copy of a calendar, taken under a shared borrow, may meet a reader publishing), so both take
+// derived_slot_lock(). One lock serves every slot in the process: it is held only for a pointer
+// swap or copy, once per index built and once per calendar copied, and never by a question that
+// finds its index built, so a lock in every calendar and component would buy nothing.
 #pragma once
 
 #include <atomic>
@@ -14,7 +23,9 @@
 
 namespace marvek {
 
-template <class Derived>
+std::mutex& derived_slot_lock();
+
+template <class Index>
 class DerivedSlot {
  public:
   DerivedSlot() = default;
@@ -40,18 +51,20 @@ class DerivedSlot {
   }
   ~DerivedSlot() = default;
 
-  // The published structure, or nullptr.
-  const Derived* get() const { return ready_.load(std::memory_order_acquire); }
-  // Publishes `built` unless another reader published first; the structure now in the slot.
-  const Derived& publish(std::shared_ptr<const Derived> built) const {
-    const std::lock_guard<std::mutex> lock(publish_lock);
+  // The published index, or nullptr.
+  const Index* get() const { return ready_.load(std::memory_order_acquire); }
+
+  // Publishes `built` unless another reader published first; the index now in the slot.
+  const Index& publish(std::shared_ptr<const Index> built) const {
+    const std::lock_guard<std::mutex> lock(derived_slot_lock());
     if (owner_ == nullptr) {
       owner_ = std::move(built);
       ready_.store(owner_.get(), std::memory_order_release);
     }
     return *owner_;
   }
-  // Drops the structure; called by every edit, which holds the calendar exclusively.
+
+  // Drops the index; called by every edit, which holds the calendar exclusively.
   void reset() noexcept {
     owner_.reset();
     ready_.store(nullptr, std::memory_order_relaxed);
@@ -60,15 +73,16 @@ class DerivedSlot {
   friend bool operator==(const DerivedSlot&, const DerivedSlot&) { return true; }
 
  private:
-  std::shared_ptr<const Derived> shared() const {
-    const std::lock_guard<std::mutex> lock(publish_lock);
+  std::shared_ptr<const Index> shared() const {
+    const std::lock_guard<std::mutex> lock(derived_slot_lock());
     return owner_;
   }
 
-  // One lock per kind of structure: publishing is rare (once per edit), so it is never contended.
-  inline static std::mutex publish_lock;
-  mutable std::shared_ptr<const Derived> owner_;
-  mutable std::atomic<const Derived*> ready_{nullptr};
+  mutable std::shared_ptr<const Index> owner_;
+  mutable std::atomic<const Index*> ready_{nullptr};
 };
+
+class CalendarIndex;
+using IndexSlot = DerivedSlot<CalendarIndex>;
 
 }  // namespace marvek

@@ -1,7 +1,6 @@
 #include "calendar/index.h"
 
 #include <algorithm>
-#include <mutex>
 #include <queue>
 
 namespace marvek {
@@ -120,8 +119,6 @@ std::span<const Item> meeting(const std::vector<Item>& items, const Window& rang
   return {first, last};
 }
 
-std::mutex publish_lock;
-
 }  // namespace
 
 CalendarIndex::CalendarIndex(const Calendar& calendar)
@@ -148,7 +145,7 @@ CalendarIndex::CalendarIndex(const Calendar& calendar)
     };
     for (const int64_t cut : cuts) {
       const uint8_t bits =
-          (covers(open[day], cut) ? kOpen : 0) | (covers(breaks[day], cut) ? kBreak : 0);
+          (covers(open[day], cut) ? kRuleOpen : 0) | (covers(breaks[day], cut) ? kRuleBreak : 0);
       if (rule_starts_.size() > day_first_[day] && rule_bits_.back() == bits) continue;
       rule_starts_.push_back(cut);
       rule_bits_.push_back(bits);
@@ -202,10 +199,10 @@ void CalendarIndex::cut_dated() {
     while (closed < closed_.size() && closed_[closed].end <= start) ++closed;
     while (capacity < capacity_.size() && capacity_[capacity].window.end <= start) ++capacity;
     DatedPiece& piece = dated_[i];
-    if (open < open_.size() && open_[open].start <= start) piece.flags |= kOpen;
-    if (closed < closed_.size() && closed_[closed].start <= start) piece.flags |= kClosed;
+    if (open < open_.size() && open_[open].start <= start) piece.flags |= kDatedOpen;
+    if (closed < closed_.size() && closed_[closed].start <= start) piece.flags |= kDatedClosed;
     if (capacity < capacity_.size() && capacity_[capacity].window.start <= start) {
-      piece.flags |= kCapacity;
+      piece.flags |= kDatedCapacity;
       piece.capacity = capacity_[capacity].capacity;
     }
   }
@@ -224,18 +221,12 @@ const CalendarIndex::DatedPiece& CalendarIndex::dated_at(Instant t) const {
   return dated_[position];
 }
 
-std::optional<int32_t> CalendarIndex::winning_capacity_at(Instant t) const {
-  const DatedPiece& piece = dated_at(t);
-  if (!(piece.flags & kCapacity)) return std::nullopt;
-  return piece.capacity;
-}
-
 int32_t CalendarIndex::capacity_at(Instant t) const {
   const uint8_t rules = rule_bits(day_of_week(instant_date(t)), instant_time(t));
   const DatedPiece& dated = dated_at(t);
-  if (!((rules | dated.flags) & kOpen)) return 0;
-  if ((rules & kBreak) || (dated.flags & kClosed)) return 0;
-  return (dated.flags & kCapacity) ? dated.capacity : default_capacity_;
+  if (!(rules & kRuleOpen) && !(dated.flags & kDatedOpen)) return 0;
+  if ((rules & kRuleBreak) || (dated.flags & kDatedClosed)) return 0;
+  return (dated.flags & kDatedCapacity) ? dated.capacity : default_capacity_;
 }
 
 std::span<const Window> CalendarIndex::open_windows_meeting(const Window& range) const {
@@ -260,51 +251,6 @@ void build_indexes(const Calendar& calendar) {
     return;
   }
   for (const Calendar& component : calendar.components) build_indexes(component);
-}
-
-// IndexSlot
-
-IndexSlot::IndexSlot(const IndexSlot& other) : owner_(other.shared()), ready_(owner_.get()) {}
-
-IndexSlot::IndexSlot(IndexSlot&& other) noexcept
-    : owner_(std::move(other.owner_)), ready_(owner_.get()) {
-  other.ready_.store(nullptr, std::memory_order_relaxed);
-}
-
-IndexSlot& IndexSlot::operator=(const IndexSlot& other) {
-  if (this != &other) {
-    owner_ = other.shared();
-    ready_.store(owner_.get(), std::memory_order_release);
-  }
-  return *this;
-}
-
-IndexSlot& IndexSlot::operator=(IndexSlot&& other) noexcept {
-  if (this != &other) {
-    owner_ = std::move(other.owner_);
-    ready_.store(owner_.get(), std::memory_order_release);
-    other.ready_.store(nullptr, std::memory_order_relaxed);
-  }
-  return *this;
-}
-
-std::shared_ptr<const CalendarIndex> IndexSlot::shared() const {
-  const std::lock_guard<std::mutex> lock(publish_lock);
-  return owner_;
-}
-
-const CalendarIndex& IndexSlot::publish(std::shared_ptr<const CalendarIndex> built) const {
-  const std::lock_guard<std::mutex> lock(publish_lock);
-  if (owner_ == nullptr) {
-    owner_ = std::move(built);
-    ready_.store(owner_.get(), std::memory_order_release);
-  }
-  return *owner_;
-}
-
-void IndexSlot::reset() noexcept {
-  owner_.reset();
-  ready_.store(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace marvek

@@ -25,7 +25,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,18 +43,6 @@ class CalendarIndex {
   // From the lists of a plain calendar (components are not looked at).
   explicit CalendarIndex(const Calendar& calendar);
 
-  // Whether an open rule / a break rule holds at `time` on a day of weekday `weekday`, exactly as
-  // rule_contains of any rule in the list would say.
-  bool rule_open(uint8_t weekday, TimeOfDay time) const { return rule_bits(weekday, time) & kOpen; }
-  bool rule_break(uint8_t weekday, TimeOfDay time) const {
-    return rule_bits(weekday, time) & kBreak;
-  }
-  // Whether an open window or open entry / a closed window or closed entry contains t.
-  bool dated_open(Instant t) const { return dated_at(t).flags & kOpen; }
-  bool dated_closed(Instant t) const { return dated_at(t).flags & kClosed; }
-  // The capacity that wins at t among overrides and capacity entries, if any holds there.
-  std::optional<int32_t> winning_capacity_at(Instant t) const;
-
   // The capacity at t: 0 unless open (open rule, open window or open entry), 0 when closed
   // (break rule, closed window or closed entry), else the winning capacity or the default.
   int32_t capacity_at(Instant t) const;
@@ -67,13 +54,16 @@ class CalendarIndex {
   std::span<const CapacityPiece> capacity_pieces_meeting(const Window& range) const;
 
  private:
-  static constexpr uint8_t kOpen = 1;
-  static constexpr uint8_t kBreak = 2;     // rule pieces
-  static constexpr uint8_t kClosed = 2;    // dated pieces
-  static constexpr uint8_t kCapacity = 4;  // dated pieces
+  // The bits of a rule piece.
+  static constexpr uint8_t kRuleOpen = 1;
+  static constexpr uint8_t kRuleBreak = 2;
+  // The bits of a dated piece.
+  static constexpr uint8_t kDatedOpen = 1;
+  static constexpr uint8_t kDatedClosed = 2;
+  static constexpr uint8_t kDatedCapacity = 4;
 
   struct DatedPiece {
-    int32_t capacity = 0;  // the winning capacity where kCapacity is set
+    int32_t capacity = 0;  // the winning capacity where kDatedCapacity is set
     uint8_t flags = 0;
   };
 
@@ -98,7 +88,7 @@ class CalendarIndex {
 };
 
 // The index of a plain calendar, built on the first call after an edit and kept in the
-// calendar's slot (calendar/index_slot.h) until the next edit.
+// calendar's slot (calendar/derived_slot.h) until the next edit.
 const CalendarIndex& build_calendar_index(const Calendar& calendar);
 inline const CalendarIndex& calendar_index(const Calendar& calendar) {
   if (const CalendarIndex* ready = calendar.derived.point.get()) return *ready;

@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "definition/fields.h"
 #include "definition/json.h"
 #include "definition/json_cursor.h"
 #include "definition/json_messages.h"
@@ -115,134 +116,98 @@ Instant read_instant(JsonCursor& cursor) {
   return time_value(cursor, parse_instant(read_string(cursor, msg::kExpectedInstant)));
 }
 
-// One member of a record: its key and how its value is read into the record.
-template <class Record>
-struct Field {
-  std::string_view name;
-  void (*read)(JsonCursor&, Record&);
-};
+template <DescribedRecord Record>
+Record read_record(JsonCursor& cursor);
 
-template <class Record, size_t N>
-void read_array_form(JsonCursor& cursor, std::string_view name,
-                     const std::array<Field<Record>, N>& fields, Record& record) {
-  for (size_t i = 0; i < N; ++i) {
+void read_value(JsonCursor& cursor, uint8_t& value) {
+  value = read_u8(cursor);
+}
+void read_value(JsonCursor& cursor, int32_t& value) {
+  value = read_i32(cursor);
+}
+void read_value(JsonCursor& cursor, TimeOfDay& value) {
+  value = read_time(cursor);
+}
+void read_value(JsonCursor& cursor, Instant& value) {
+  value = read_instant(cursor);
+}
+void read_value(JsonCursor& cursor, std::string& value) {
+  value = read_string(cursor, msg::kExpectedString);
+}
+
+template <class Record>
+void read_value(JsonCursor& cursor, std::vector<Record>& records) {
+  const JsonToken token = cursor.read_head();
+  if (token.kind != JsonKind::array) fail_type(cursor, token, msg::kExpectedSequence);
+  for (bool first = true; cursor.next_element(first); first = false) {
+    records.push_back(read_record<Record>(cursor));
+  }
+}
+
+template <class Record>
+void read_field(JsonCursor& cursor, size_t index, Record& record) {
+  visit_field<Record>(index, [&](const auto& field) { read_value(cursor, record.*field.member); });
+}
+
+template <class Record>
+void read_array_form(JsonCursor& cursor, Record& record) {
+  constexpr size_t n = kFieldCount<Record>;
+  for (size_t i = 0; i < n; ++i) {
     if (!cursor.next_element(i == 0)) {
       cursor.fail_at_last("invalid length " + std::to_string(i) + ", expected struct " +
-                          std::string(name) + " with " + std::to_string(N) + " elements");
+                          std::string(RecordFields<Record>::name) + " with " + std::to_string(n) +
+                          " elements");
     }
-    fields[i].read(cursor, record);
+    read_field(cursor, i, record);
   }
   cursor.end_exact_array();
 }
 
-template <class Record, size_t N>
-void read_object_form(JsonCursor& cursor, const std::array<Field<Record>, N>& fields,
-                      Record& record) {
-  std::array<bool, N> seen{};
+template <class Record>
+void read_object_form(JsonCursor& cursor, Record& record) {
+  constexpr size_t n = kFieldCount<Record>;
+  static constexpr std::array<std::string_view, n> keys = field_keys<Record>();
+  std::array<bool, n> seen{};
   for (bool first = true;; first = false) {
     const std::optional<std::string_view> key = cursor.next_key(first);
     if (!key) break;
     size_t i = 0;
-    while (i < N && fields[i].name != *key) ++i;
-    if (i == N) {
+    while (i < n && keys[i] != *key) ++i;
+    if (i == n) {
       cursor.read_colon();
       cursor.skip_value();
       continue;
     }
-    if (seen[i]) cursor.fail_at_last("duplicate field `" + std::string(fields[i].name) + "`");
+    if (seen[i]) cursor.fail_at_last("duplicate field `" + std::string(keys[i]) + "`");
     seen[i] = true;
     cursor.read_colon();
-    fields[i].read(cursor, record);
+    read_field(cursor, i, record);
   }
-  for (size_t i = 0; i < N; ++i) {
-    if (!seen[i]) cursor.fail_at_last("missing field `" + std::string(fields[i].name) + "`");
+  for (size_t i = 0; i < n; ++i) {
+    if (!seen[i]) cursor.fail_at_last("missing field `" + std::string(keys[i]) + "`");
   }
 }
 
-template <class Record, size_t N>
-Record read_record(JsonCursor& cursor, std::string_view name,
-                   const std::array<Field<Record>, N>& fields) {
+template <DescribedRecord Record>
+Record read_record(JsonCursor& cursor) {
   Record record;
   const JsonToken token = cursor.read_head();
   if (token.kind == JsonKind::array) {
-    read_array_form(cursor, name, fields, record);
+    read_array_form(cursor, record);
   } else if (token.kind == JsonKind::object) {
-    read_object_form(cursor, fields, record);
+    read_object_form(cursor, record);
   } else {
-    fail_type(cursor, token, "struct " + std::string(name));
+    fail_type(cursor, token, "struct " + std::string(RecordFields<Record>::name));
   }
   return record;
 }
-
-constexpr std::array<Field<RuleDefinition>, 3> kRuleFields{{
-    {"day", [](JsonCursor& c, RuleDefinition& r) { r.day = read_u8(c); }},
-    {"start", [](JsonCursor& c, RuleDefinition& r) { r.start = read_time(c); }},
-    {"end", [](JsonCursor& c, RuleDefinition& r) { r.end = read_time(c); }},
-}};
-
-constexpr std::array<Field<WindowDefinition>, 2> kWindowFields{{
-    {"start", [](JsonCursor& c, WindowDefinition& w) { w.start = read_instant(c); }},
-    {"end", [](JsonCursor& c, WindowDefinition& w) { w.end = read_instant(c); }},
-}};
-
-constexpr std::array<Field<CapacityDefinition>, 3> kCapacityFields{{
-    {"start", [](JsonCursor& c, CapacityDefinition& w) { w.start = read_instant(c); }},
-    {"end", [](JsonCursor& c, CapacityDefinition& w) { w.end = read_instant(c); }},
-    {"capacity", [](JsonCursor& c, CapacityDefinition& w) { w.capacity = read_i32(c); }},
-}};
-
-constexpr std::array<Field<EntryDefinition>, 5> kEntryFields{{
-    {"id", [](JsonCursor& c, EntryDefinition& e) { e.id = read_string(c, msg::kExpectedString); }},
-    {"kind", [](JsonCursor& c, EntryDefinition& e) { e.kind = read_u8(c); }},
-    {"start", [](JsonCursor& c, EntryDefinition& e) { e.start = read_instant(c); }},
-    {"end", [](JsonCursor& c, EntryDefinition& e) { e.end = read_instant(c); }},
-    {"capacity", [](JsonCursor& c, EntryDefinition& e) { e.capacity = read_i32(c); }},
-}};
-
-template <class Record, size_t N>
-std::vector<Record> read_list(JsonCursor& cursor, std::string_view name,
-                              const std::array<Field<Record>, N>& fields) {
-  const JsonToken token = cursor.read_head();
-  if (token.kind != JsonKind::array) fail_type(cursor, token, msg::kExpectedSequence);
-  std::vector<Record> records;
-  for (bool first = true; cursor.next_element(first); first = false) {
-    records.push_back(read_record(cursor, name, fields));
-  }
-  return records;
-}
-
-constexpr std::array<Field<Definition>, 7> kDefinitionFields{{
-    {"defaultCapacity", [](JsonCursor& c, Definition& d) { d.default_capacity = read_i32(c); }},
-    {"openRules",
-     [](JsonCursor& c, Definition& d) {
-       d.open_rules = read_list(c, "RuleDefinition", kRuleFields);
-     }},
-    {"breakRules",
-     [](JsonCursor& c, Definition& d) {
-       d.break_rules = read_list(c, "RuleDefinition", kRuleFields);
-     }},
-    {"openWindows",
-     [](JsonCursor& c, Definition& d) {
-       d.open_windows = read_list(c, "WindowDefinition", kWindowFields);
-     }},
-    {"closedWindows",
-     [](JsonCursor& c, Definition& d) {
-       d.closed_windows = read_list(c, "WindowDefinition", kWindowFields);
-     }},
-    {"capacityWindows",
-     [](JsonCursor& c, Definition& d) {
-       d.capacity_windows = read_list(c, "CapacityDefinition", kCapacityFields);
-     }},
-    {"entries", [](JsonCursor& c,
-                   Definition& d) { d.entries = read_list(c, "EntryDefinition", kEntryFields); }},
-}};
 
 }  // namespace
 
 Definition read_json(std::string_view text) {
   if (is_blank(text)) fail(FailureKind::value, messages::kEmptyJson);
   JsonCursor cursor(text);
-  Definition definition = read_record(cursor, "Definition", kDefinitionFields);
+  Definition definition = read_record<Definition>(cursor);
   cursor.finish();
   return definition;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "definition/fields.h"
 #include "definition/json.h"
 #include "time/text.h"
 
@@ -139,38 +140,22 @@ void write_member(JsonWriter& writer, std::string_view name, Instant t) {
   write_member(writer, name, format_instant(t, 'T'));
 }
 
-void write_record(JsonWriter& writer, const RuleDefinition& rule) {
-  write_member(writer, "day", rule.day);
-  write_member(writer, "start", rule.start);
-  write_member(writer, "end", rule.end);
-}
+template <class Record>
+void write_member(JsonWriter& writer, std::string_view name, const std::vector<Record>& records);
 
-void write_record(JsonWriter& writer, const WindowDefinition& window) {
-  write_member(writer, "start", window.start);
-  write_member(writer, "end", window.end);
-}
-
-void write_record(JsonWriter& writer, const CapacityDefinition& window) {
-  write_member(writer, "start", window.start);
-  write_member(writer, "end", window.end);
-  write_member(writer, "capacity", window.capacity);
-}
-
-void write_record(JsonWriter& writer, const EntryDefinition& entry) {
-  write_member(writer, "id", entry.id);
-  write_member(writer, "kind", entry.kind);
-  write_member(writer, "start", entry.start);
-  write_member(writer, "end", entry.end);
-  write_member(writer, "capacity", entry.capacity);
+template <DescribedRecord Record>
+void write_members(JsonWriter& writer, const Record& record) {
+  for_each_field<Record>(
+      [&](const auto& field) { write_member(writer, field.key, record.*field.member); });
 }
 
 template <class Record>
-void write_list(JsonWriter& writer, std::string_view name, const std::vector<Record>& records) {
+void write_member(JsonWriter& writer, std::string_view name, const std::vector<Record>& records) {
   writer.key(name);
   writer.begin_array();
   for (const Record& record : records) {
     writer.begin_object();
-    write_record(writer, record);
+    write_members(writer, record);
     writer.end_object();
   }
   writer.end_array();
@@ -181,13 +166,7 @@ void write_list(JsonWriter& writer, std::string_view name, const std::vector<Rec
 std::string write_json(const Definition& definition, bool indented) {
   JsonWriter writer(indented);
   writer.begin_object();
-  write_member(writer, "defaultCapacity", definition.default_capacity);
-  write_list(writer, "openRules", definition.open_rules);
-  write_list(writer, "breakRules", definition.break_rules);
-  write_list(writer, "openWindows", definition.open_windows);
-  write_list(writer, "closedWindows", definition.closed_windows);
-  write_list(writer, "capacityWindows", definition.capacity_windows);
-  write_list(writer, "entries", definition.entries);
+  write_members(writer, definition);
   writer.end_object();
   return writer.take();
 }

@@ -7,6 +7,7 @@
 #include "base/checked_math.h"
 #include "base/failure.h"
 #include "calendar/composite.h"
+#include "definition/fields.h"
 #include "time/unicode.h"
 
 namespace marvek {
@@ -163,7 +164,7 @@ class PayloadReader {
   // Runs `read` and reports a value failure of the core (a refused edit or value) as damage at
   // `start`: any such failure means the bytes are not what a writer wrote.
   template <class Read>
-  auto checked(size_t start, Read read) -> decltype(read()) {
+  auto damage_if_refused(size_t start, Read read) -> decltype(read()) {
     try {
       return read();
     } catch (const Failure& failure) {
@@ -208,45 +209,39 @@ void put(PayloadWriter& out, const Entry& entry) {
   out.signed_varint(entry.capacity);
 }
 
-void put(PayloadWriter& out, const RuleDefinition& rule) {
-  out.byte(rule.day);
-  out.time_of_day(rule.start);
-  out.time_of_day(rule.end);
+template <class T>
+void put(PayloadWriter& out, const std::vector<T>& items);
+
+// The definition records, field by field as definition/fields.h describes them.
+void put_field(PayloadWriter& out, uint8_t value) {
+  out.byte(value);
+}
+void put_field(PayloadWriter& out, int32_t value) {
+  out.signed_varint(value);
+}
+void put_field(PayloadWriter& out, TimeOfDay value) {
+  out.time_of_day(value);
+}
+void put_field(PayloadWriter& out, Instant value) {
+  out.instant(value);
+}
+void put_field(PayloadWriter& out, const std::string& value) {
+  out.text(value);
+}
+template <class T>
+void put_field(PayloadWriter& out, const std::vector<T>& items) {
+  put(out, items);
 }
 
-void put(PayloadWriter& out, const WindowDefinition& window) {
-  out.instant(window.start);
-  out.instant(window.end);
-}
-
-void put(PayloadWriter& out, const CapacityDefinition& window) {
-  out.instant(window.start);
-  out.instant(window.end);
-  out.signed_varint(window.capacity);
-}
-
-void put(PayloadWriter& out, const EntryDefinition& entry) {
-  out.text(entry.id);
-  out.byte(entry.kind);
-  out.instant(entry.start);
-  out.instant(entry.end);
-  out.signed_varint(entry.capacity);
+template <DescribedRecord Record>
+void put(PayloadWriter& out, const Record& record) {
+  for_each_field<Record>([&](const auto& field) { put_field(out, record.*field.member); });
 }
 
 template <class T>
 void put(PayloadWriter& out, const std::vector<T>& items) {
   out.count(items.size());
   for (const T& item : items) put(out, item);
-}
-
-void put(PayloadWriter& out, const Definition& definition) {
-  out.signed_varint(definition.default_capacity);
-  put(out, definition.open_rules);
-  put(out, definition.break_rules);
-  put(out, definition.open_windows);
-  put(out, definition.closed_windows);
-  put(out, definition.capacity_windows);
-  put(out, definition.entries);
 }
 
 // Pre-order without recursion, so no nesting depth exhausts the stack: a composite writes its
@@ -345,12 +340,21 @@ void put(PayloadWriter& out, const Trace& trace) {
 template <class T>
 T get(PayloadReader& in);
 
+template <DescribedRecord Record>
+Record get_record(PayloadReader& in);
+
 template <class T>
 std::vector<T> get_list(PayloadReader& in) {
   const size_t n = in.count();
   std::vector<T> items;
   items.reserve(n);
-  for (size_t i = 0; i < n; ++i) items.push_back(get<T>(in));
+  for (size_t i = 0; i < n; ++i) {
+    if constexpr (DescribedRecord<T>) {
+      items.push_back(get_record<T>(in));
+    } else {
+      items.push_back(get<T>(in));
+    }
+  }
   return items;
 }
 
@@ -365,7 +369,7 @@ WeeklyRule get<WeeklyRule>(PayloadReader& in) {
   const uint8_t day = in.byte();
   const TimeOfDay from = in.time_of_day();
   const TimeOfDay to = in.time_of_day();
-  return in.checked(start, [&] { return make_weekly_rule(day, from, to); });
+  return in.damage_if_refused(start, [&] { return make_weekly_rule(day, from, to); });
 }
 
 template <>
@@ -389,54 +393,36 @@ Entry get<Entry>(PayloadReader& in) {
   return entry;
 }
 
-template <>
-RuleDefinition get<RuleDefinition>(PayloadReader& in) {
-  RuleDefinition rule;
-  rule.day = in.byte();
-  rule.start = in.time_of_day();
-  rule.end = in.time_of_day();
-  return rule;
+void get_field(PayloadReader& in, uint8_t& value) {
+  value = in.byte();
+}
+void get_field(PayloadReader& in, int32_t& value) {
+  value = in.i32();
+}
+void get_field(PayloadReader& in, TimeOfDay& value) {
+  value = in.time_of_day();
+}
+void get_field(PayloadReader& in, Instant& value) {
+  value = in.instant();
+}
+void get_field(PayloadReader& in, std::string& value) {
+  value = in.text();
+}
+template <class T>
+void get_field(PayloadReader& in, std::vector<T>& items) {
+  items = get_list<T>(in);
 }
 
-template <>
-WindowDefinition get<WindowDefinition>(PayloadReader& in) {
-  WindowDefinition window;
-  window.start = in.instant();
-  window.end = in.instant();
-  return window;
-}
-
-template <>
-CapacityDefinition get<CapacityDefinition>(PayloadReader& in) {
-  CapacityDefinition window;
-  window.start = in.instant();
-  window.end = in.instant();
-  window.capacity = in.i32();
-  return window;
-}
-
-template <>
-EntryDefinition get<EntryDefinition>(PayloadReader& in) {
-  EntryDefinition entry;
-  entry.id = in.text();
-  entry.kind = in.byte();
-  entry.start = in.instant();
-  entry.end = in.instant();
-  entry.capacity = in.i32();
-  return entry;
+template <DescribedRecord Record>
+Record get_record(PayloadReader& in) {
+  Record record;
+  for_each_field<Record>([&](const auto& field) { get_field(in, record.*field.member); });
+  return record;
 }
 
 template <>
 Definition get<Definition>(PayloadReader& in) {
-  Definition definition;
-  definition.default_capacity = in.i32();
-  definition.open_rules = get_list<RuleDefinition>(in);
-  definition.break_rules = get_list<RuleDefinition>(in);
-  definition.open_windows = get_list<WindowDefinition>(in);
-  definition.closed_windows = get_list<WindowDefinition>(in);
-  definition.capacity_windows = get_list<CapacityDefinition>(in);
-  definition.entries = get_list<EntryDefinition>(in);
-  return definition;
+  return get_record<Definition>(in);
 }
 
 // A plain calendar is replayed through the editing paths, which check every item and keep any
@@ -445,33 +431,34 @@ Definition get<Definition>(PayloadReader& in) {
 // two bytes of input.
 template <>
 Calendar get<Calendar>(PayloadReader& in) {
-  struct Open {
+  // A composite whose components are still being read.
+  struct FillingComposite {
     size_t expected;
     std::vector<Calendar> components;
   };
-  std::vector<Open> open;
+  std::vector<FillingComposite> filling;
   for (;;) {
     const size_t start = in.position();
     const uint8_t form = in.byte();
     Calendar done;
     if (form == kPlainCalendar) {
       const Definition definition = get<Definition>(in);
-      done = in.checked(start, [&] { return to_calendar(definition); });
+      done = in.damage_if_refused(start, [&] { return to_calendar(definition); });
     } else if (form == kCompositeCalendar) {
       const size_t n = in.count();
       if (n < 2) in.damaged(start);
-      open.push_back({n, {}});
+      filling.push_back({n, {}});
       continue;
     } else {
       in.damaged(start);
     }
     for (;;) {
-      if (open.empty()) return done;
-      Open& top = open.back();
+      if (filling.empty()) return done;
+      FillingComposite& top = filling.back();
       top.components.push_back(std::move(done));
       if (top.components.size() < top.expected) break;
       done = intersect(std::move(top.components));
-      open.pop_back();
+      filling.pop_back();
     }
   }
 }
@@ -604,21 +591,66 @@ std::vector<Timeline> get<std::vector<Timeline>>(PayloadReader& in) {
   return get_list<Timeline>(in);
 }
 
-// The kind byte of T: its index among the alternatives.
-template <class T, class... Alternatives>
-constexpr size_t kind_of(std::variant<Alternatives...>*) {
-  size_t index = 0;
-  const bool found = ((std::is_same_v<T, Alternatives> || (++index, false)) || ...);
-  return found ? index : sizeof...(Alternatives);
-}
+// The kind byte of each value type. Stored payloads carry these numbers, so none may ever change:
+// a new kind takes the next free number, which kinds_are_numbered_in_turn checks.
+constexpr uint8_t kNoKind = 0xFF;
+template <class T>
+constexpr uint8_t kKind = kNoKind;
+template <>
+constexpr uint8_t kKind<Window> = 0;
+template <>
+constexpr uint8_t kKind<WeeklyRule> = 1;
+template <>
+constexpr uint8_t kKind<CapacityWindow> = 2;
+template <>
+constexpr uint8_t kKind<Entry> = 3;
+template <>
+constexpr uint8_t kKind<Calendar> = 4;
+template <>
+constexpr uint8_t kKind<Definition> = 5;
+template <>
+constexpr uint8_t kKind<PointQuery> = 6;
+template <>
+constexpr uint8_t kKind<RangeQuery> = 7;
+template <>
+constexpr uint8_t kKind<Timeline> = 8;
+template <>
+constexpr uint8_t kKind<std::vector<Timeline>> = 9;
+template <>
+constexpr uint8_t kKind<InstantAnalysis> = 10;
+template <>
+constexpr uint8_t kKind<RangeAnalysis> = 11;
+template <>
+constexpr uint8_t kKind<Segment> = 12;
+template <>
+constexpr uint8_t kKind<WindowMatch> = 13;
+template <>
+constexpr uint8_t kKind<Trace> = 14;
+template <>
+constexpr uint8_t kKind<TraceStep> = 15;
 
-template <size_t... Kinds>
-PayloadValue get_kind(PayloadReader& in, uint8_t kind, std::index_sequence<Kinds...>) {
+// Every alternative has a kind, and the kinds are 0, 1, ... with none skipped or taken twice.
+template <class... Alternatives>
+constexpr bool kinds_are_numbered_in_turn(std::variant<Alternatives...>*) {
+  constexpr uint8_t kinds[] = {kKind<Alternatives>...};
+  for (size_t number = 0; number < sizeof...(Alternatives); ++number) {
+    size_t holders = 0;
+    for (const uint8_t kind : kinds) holders += kind == number ? 1 : 0;
+    if (holders != 1) return false;
+  }
+  return true;
+}
+static_assert(kinds_are_numbered_in_turn(static_cast<PayloadValue*>(nullptr)),
+              "a new payload kind takes the next free number; stored kinds never change");
+
+template <size_t... Alternatives>
+PayloadValue get_kind(PayloadReader& in, uint8_t kind, std::index_sequence<Alternatives...>) {
   PayloadValue value;
-  const bool known =
-      ((kind == Kinds &&
-        (value.emplace<Kinds>(get<std::variant_alternative_t<Kinds, PayloadValue>>(in)), true)) ||
-       ...);
+  const bool known = ((kind == kKind<std::variant_alternative_t<Alternatives, PayloadValue>> &&
+                       (value.emplace<Alternatives>(
+                            get<std::variant_alternative_t<Alternatives, PayloadValue>>(in)),
+                        true)) ||
+                      ...);
   if (!known) in.damaged(1);
   return value;
 }
@@ -629,7 +661,8 @@ template <class T>
 std::string write_payload(const T& value) {
   PayloadWriter out;
   out.byte(kPayloadVersion);
-  out.byte(static_cast<uint8_t>(kind_of<T>(static_cast<PayloadValue*>(nullptr))));
+  static_assert(kKind<T> != kNoKind, "every value written has a kind byte");
+  out.byte(kKind<T>);
   put(out, value);
   return out.take();
 }

@@ -31,7 +31,8 @@ namespace marvek {
 
 inline constexpr uint8_t kPayloadVersion = 1;
 
-// Every value a payload can hold; the kind byte is the alternative's index.
+// Every value a payload can hold. Each type has its own fixed kind byte (payload.cpp), whatever
+// its place here.
 using PayloadValue =
     std::variant<Window, WeeklyRule, CapacityWindow, Entry, Calendar, Definition, PointQuery,
                  RangeQuery, Timeline, std::vector<Timeline>, InstantAnalysis, RangeAnalysis,

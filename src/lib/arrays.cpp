@@ -10,6 +10,7 @@
 #include "base/checked_math.h"
 #include "columns/columns.h"
 #include "lib/errors.h"
+#include "lib/owned.h"
 #include "time/civil.h"
 
 namespace marvek::py {
@@ -66,13 +67,13 @@ LoadedClass pandas_index("pandas", "Index");
 
 // A module the program has loaded (a new reference), asked for once one of its objects has been
 // seen; ImportError if it is gone from sys.modules since.
-ObjectRef loaded_module(const char* name) {
-  const ObjectRef text(check(PyUnicode_FromString(name)));
+Owned loaded_module(const char* name) {
+  const Owned text(check(PyUnicode_FromString(name)));
   PyObject* module = PyImport_GetModule(text.get());
   if (module == nullptr && !PyErr_Occurred()) {
     PyErr_Format(PyExc_ImportError, "%s is not loaded", name);
   }
-  return ObjectRef(check(module));
+  return Owned(check(module));
 }
 
 constexpr int64_t kMicrosPerSecond = 1'000'000;
@@ -199,7 +200,7 @@ std::string text_of(PyObject* object) {
 }
 
 std::string attribute_text(PyObject* object, const char* name) {
-  const ObjectRef value(check(PyObject_GetAttrString(object, name)));
+  const Owned value(check(PyObject_GetAttrString(object, name)));
   return text_of(value.get());
 }
 
@@ -210,18 +211,18 @@ const char* kind_of(ColumnType type) {
 
 // The numpy array behind a numpy array or a pandas Series or Index of tz-naive values of `type`
 // (tz-aware values have a pandas dtype, not a numpy one); nullptr otherwise.
-ObjectRef numpy_values(PyObject* object, ColumnType type) {
+Owned numpy_values(PyObject* object, ColumnType type) {
   if (numpy_array.holds(object)) {
-    const ObjectRef dtype(check(PyObject_GetAttrString(object, "dtype")));
+    const Owned dtype(check(PyObject_GetAttrString(object, "dtype")));
     if (attribute_text(dtype.get(), "kind") != kind_of(type)) return nullptr;
-    return ObjectRef(Py_NewRef(object));
+    return Owned(Py_NewRef(object));
   }
   if (!pandas_series.holds(object) && !pandas_index.holds(object)) return nullptr;
-  const ObjectRef dtype(check(PyObject_GetAttrString(object, "dtype")));
+  const Owned dtype(check(PyObject_GetAttrString(object, "dtype")));
   if (!numpy_dtype.holds(dtype.get()) || attribute_text(dtype.get(), "kind") != kind_of(type)) {
     return nullptr;
   }
-  ObjectRef array(check(PyObject_CallMethod(object, "to_numpy", nullptr)));
+  Owned array(check(PyObject_CallMethod(object, "to_numpy", nullptr)));
   if (!numpy_array.holds(array.get())) return nullptr;
   return array;
 }
@@ -241,7 +242,7 @@ ObjectRef numpy_values(PyObject* object, ColumnType type) {
 class ArrayValues {
  public:
   ArrayValues(PyObject* array, ColumnType type) {
-    const ObjectRef dtype(check(PyObject_GetAttrString(array, "dtype")));
+    const Owned dtype(check(PyObject_GetAttrString(array, "dtype")));
     const std::string text = attribute_text(dtype.get(), "str");  // "<M8[ns]"
     const bool shaped = text.size() > 5 && text.compare(2, 2, "8[") == 0 && text.back() == ']';
     const std::string_view unit =
@@ -278,7 +279,7 @@ class ArrayValues {
   }
 
  private:
-  ObjectRef view_;
+  Owned view_;
   Py_buffer buffer_{};
   Values values_{};
   Reader reader_ = nullptr;
@@ -286,17 +287,17 @@ class ArrayValues {
 };
 
 // The numpy array behind `object` when it is one-dimensional data of `type`; nullptr otherwise.
-ObjectRef one_dimensional_array(PyObject* object, ColumnType type) {
-  ObjectRef array = numpy_values(object, type);
+Owned one_dimensional_array(PyObject* object, ColumnType type) {
+  Owned array = numpy_values(object, type);
   if (array == nullptr) return nullptr;
-  const ObjectRef dimensions(check(PyObject_GetAttrString(array.get(), "ndim")));
+  const Owned dimensions(check(PyObject_GetAttrString(array.get(), "ndim")));
   const long ndim = PyLong_AsLong(dimensions.get());
   if (ndim == -1 && PyErr_Occurred()) throw PythonError{};
   return ndim == 1 ? std::move(array) : nullptr;
 }
 
 std::optional<std::vector<int64_t>> instant_micros(PyObject* object) {
-  const ObjectRef array = one_dimensional_array(object, ColumnType::instants);
+  const Owned array = one_dimensional_array(object, ColumnType::instants);
   if (array == nullptr) return std::nullopt;
   return ArrayValues(array.get(), ColumnType::instants).micros(false);
 }
@@ -328,15 +329,13 @@ bool to_nanoseconds(int64_t* values, size_t rows) {
 
 // pandas.Series(values, index=..., name=..., copy=False) on the index of the column asked about.
 PyObject* series_on(PyObject* values, PyObject* column) {
-  const ObjectRef pandas = loaded_module("pandas");
-  const ObjectRef series_type(check(PyObject_GetAttrString(pandas.get(), "Series")));
+  const Owned pandas = loaded_module("pandas");
+  const Owned series_type(check(PyObject_GetAttrString(pandas.get(), "Series")));
   const bool is_series = pandas_series.holds(column);
-  const ObjectRef index(is_series ? check(PyObject_GetAttrString(column, "index"))
-                                  : Py_NewRef(column));
-  const ObjectRef name(is_series ? check(PyObject_GetAttrString(column, "name"))
-                                 : Py_NewRef(Py_None));
-  const ObjectRef positional(check(PyTuple_Pack(1, values)));
-  const ObjectRef keywords(
+  const Owned index(is_series ? check(PyObject_GetAttrString(column, "index")) : Py_NewRef(column));
+  const Owned name(is_series ? check(PyObject_GetAttrString(column, "name")) : Py_NewRef(Py_None));
+  const Owned positional(check(PyTuple_Pack(1, values)));
+  const Owned keywords(
       check(Py_BuildValue("{sOsOsO}", "index", index.get(), "name", name.get(), "copy", Py_False)));
   return check(PyObject_Call(series_type.get(), positional.get(), keywords.get()));
 }
@@ -344,7 +343,7 @@ PyObject* series_on(PyObject* values, PyObject* column) {
 }  // namespace
 
 std::optional<Column> read_column(PyObject* object, ColumnType type) {
-  const ObjectRef array = one_dimensional_array(object, type);
+  const Owned array = one_dimensional_array(object, type);
   if (array == nullptr) return std::nullopt;
   const ArrayValues values(array.get(), type);
   Column column{values.micros(true), values.nanoseconds(), nullptr};
@@ -353,7 +352,7 @@ std::optional<Column> read_column(PyObject* object, ColumnType type) {
 }
 
 AnswerColumn::AnswerColumn(size_t rows, AnswerType type) : type_(type), rows_(rows) {
-  const ObjectRef numpy = loaded_module("numpy");
+  const Owned numpy = loaded_module("numpy");
   array_.reset(check(PyObject_CallMethod(numpy.get(), "empty", "ns", static_cast<Py_ssize_t>(rows),
                                          numpy_type(type))));
   if (PyObject_GetBuffer(array_.get(), &buffer_, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) < 0) {
@@ -366,7 +365,7 @@ AnswerColumn::~AnswerColumn() {
 }
 
 PyObject* AnswerColumn::finish(const AnswerShape& shape) {
-  ObjectRef answer(Py_NewRef(array_.get()));
+  Owned answer(Py_NewRef(array_.get()));
   if (type_ == AnswerType::instants || type_ == AnswerType::durations) {
     if (type_ == AnswerType::instants) check_instants(values(), rows_);
     const bool nanos = shape.nanoseconds && to_nanoseconds(values(), rows_);

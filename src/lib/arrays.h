@@ -26,22 +26,18 @@
 #include <optional>
 #include <vector>
 
+#include "lib/owned.h"
 #include "lib/python.h"
 #include "time/instant.h"
 
 namespace marvek::py {
-
-struct ReleaseObject {
-  void operator()(PyObject* object) const { Py_DECREF(object); }
-};
-using ObjectRef = std::unique_ptr<PyObject, ReleaseObject>;
 
 enum class ColumnType { instants, durations };
 
 struct Column {
   std::vector<int64_t> micros;  // columns::kNaT for NaT
   bool nanoseconds = false;     // the values were in ns
-  ObjectRef pandas;             // the Series or Index read; null for a numpy array
+  Owned pandas;                 // the Series or Index read; null for a numpy array
 };
 
 // The column `object` is, or nullopt for anything else (the caller reads it as one value).
@@ -76,7 +72,7 @@ class AnswerColumn {
  private:
   AnswerType type_;
   size_t rows_;
-  ObjectRef array_;
+  Owned array_;
   Py_buffer buffer_{};
 };
 

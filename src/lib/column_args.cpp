@@ -47,7 +47,7 @@ columns::Arg ColumnArgs::instants(size_t i) {
 
 columns::Arg ColumnArgs::durations(size_t i) {
   if (columns_[i]) return {columns_[i]->micros.data(), true};
-  scalars_[i] = saturated_micros(read_duration(args_.raw(i)));
+  scalars_[i] = saturated_micros(to_duration(args_.raw(i)));
   return {&scalars_[i], false};
 }
 

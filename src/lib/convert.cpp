@@ -133,7 +133,7 @@ TimeOfDay to_time(PyObject* object) {
                           static_cast<uint32_t>(PyDateTime_TIME_GET_MICROSECOND(object)) * 1000);
 }
 
-Duration read_duration(PyObject* object) {
+Duration to_duration(PyObject* object) {
   if (PyDelta_Check(object)) {
     return duration_from_parts(PyDateTime_DELTA_GET_DAYS(object),
                                PyDateTime_DELTA_GET_SECONDS(object),
@@ -225,7 +225,7 @@ PyObject* from_instant(Instant t) {
       static_cast<int>(time.nanos / 1000), Py_None, PyDateTimeAPI->DateTimeType));
 }
 
-PyObject* to_python_timedelta(Duration d) {
+PyObject* from_duration(Duration d) {
   const auto micros = whole_microseconds(d);
   if (!micros) raise(PyExc_OverflowError, messages::kTimedeltaRange);
   constexpr int64_t kMicrosPerDay = kSecondsPerDay * 1'000'000;

@@ -1,5 +1,6 @@
-// Conversions between Python values and core values. Each input conversion returns the core
-// value or sets a Python exception and throws PythonError; Args::get adds the argument name.
+// Conversions between Python values and core values: to_<value> reads a Python object into a
+// core value, from_<value> makes a new Python object of one. Each input conversion returns the
+// core value or sets a Python exception and throws PythonError; Args::get adds the argument name.
 // This header's implementation is the only code that includes datetime.h.
 #pragma once
 
@@ -28,7 +29,7 @@ bool is_time_value(PyObject* object);
 Date to_date(PyObject* object);       // date, or the date of a datetime
 TimeOfDay to_time(PyObject* object);  // time; tzinfo and fold ignored
 // timedelta, else duck-typed days / seconds / microseconds (failures pass unchanged).
-Duration read_duration(PyObject* object);
+Duration to_duration(PyObject* object);
 uint8_t to_u8(PyObject* object);
 int32_t to_i32(PyObject* object);
 int64_t to_i64(PyObject* object);
@@ -72,7 +73,7 @@ void for_each_instant(PyObject* object, Size size, Visit visit) {
 }
 
 PyObject* from_instant(Instant t);
-PyObject* to_python_timedelta(Duration d);
+PyObject* from_duration(Duration d);
 PyObject* from_time(TimeOfDay time);
 inline PyObject* from_bool(bool value) {
   return Py_NewRef(value ? Py_True : Py_False);
@@ -89,7 +90,7 @@ PyObject* from_optional(const std::optional<T>& value, Convert convert) {
 
 // A new list of convert(item) for each item, in order.
 template <class Range, class Convert>
-PyObject* to_list(const Range& items, Convert convert) {
+PyObject* from_items(const Range& items, Convert convert) {
   PyObject* list = check(PyList_New(static_cast<Py_ssize_t>(std::size(items))));
   Py_ssize_t i = 0;
   for (const auto& item : items) {

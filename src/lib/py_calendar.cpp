@@ -49,25 +49,25 @@ PyObject* components(PyObject* self) {
   const Components& components = Shared<Calendar>(self)->components;
   std::vector<SharedCalendar> states;
   for (size_t i = 0; i < components.size(); ++i) states.push_back(components.shared(i));
-  return to_list(states, wrap_calendar);
+  return from_items(states, wrap_calendar);
 }
 PyObject* open_rules(PyObject* self) {
-  return to_list(Shared<Calendar>(self)->open_rules, wrap<WeeklyRule>);
+  return from_items(Shared<Calendar>(self)->open_rules, wrap<WeeklyRule>);
 }
 PyObject* break_rules(PyObject* self) {
-  return to_list(Shared<Calendar>(self)->break_rules, wrap<WeeklyRule>);
+  return from_items(Shared<Calendar>(self)->break_rules, wrap<WeeklyRule>);
 }
 PyObject* open_windows(PyObject* self) {
-  return to_list(Shared<Calendar>(self)->open_windows, wrap<Window>);
+  return from_items(Shared<Calendar>(self)->open_windows, wrap<Window>);
 }
 PyObject* closed_windows(PyObject* self) {
-  return to_list(Shared<Calendar>(self)->closed_windows, wrap<Window>);
+  return from_items(Shared<Calendar>(self)->closed_windows, wrap<Window>);
 }
 PyObject* capacity_overrides(PyObject* self) {
-  return to_list(Shared<Calendar>(self)->capacity_overrides, wrap<CapacityWindow>);
+  return from_items(Shared<Calendar>(self)->capacity_overrides, wrap<CapacityWindow>);
 }
 PyObject* entries(PyObject* self) {
-  return to_list(Shared<Calendar>(self)->entries, wrap<Entry>);
+  return from_items(Shared<Calendar>(self)->entries, wrap<Entry>);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ PyObject* get_windows_at(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant t = args.get(0, to_instant);
   const std::optional<Duration> radius = optional_radius(args, 1);
-  return to_list(windows_at(*calendar, t, radius), from_match);
+  return from_items(windows_at(*calendar, t, radius), from_match);
 }
 
 template <bool open>
@@ -153,7 +153,7 @@ PyObject* analyze(PyObject* self, const Args& args) {
   if (const std::optional<Instant> end = try_convert(args.raw(1), to_instant)) {
     return wrap(analyze_range(*calendar, t, *end));
   }
-  const Duration radius = read_duration(args.given(2) ? args.raw(2) : args.raw(1));
+  const Duration radius = to_duration(args.given(2) ? args.raw(2) : args.raw(1));
   return wrap(analyze_instant(*calendar, t, radius));
 }
 

@@ -94,7 +94,7 @@ PyObject* add_work_duration(PyObject* self, const Args& args) {
   }
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const std::optional<Instant> until = optional_until(args, 2);
   return from_instant(marvek::add_work_duration(*calendar, start, duration, until));
 }
@@ -102,18 +102,9 @@ PyObject* add_work_duration(PyObject* self, const Args& args) {
 PyObject* trace_work_duration(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const std::optional<Instant> until = optional_until(args, 2);
   return wrap(marvek::trace_work_duration(*calendar, start, duration, until));
-}
-
-// Converts start and end, then answers the question about [start, end).
-template <class Answer>
-PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
-  Shared<Calendar> calendar(self);
-  const Instant start = args.get(0, to_instant);
-  const Instant end = args.get(1, to_instant);
-  return answer(*calendar, start, end);
 }
 
 PyObject* get_working_duration(PyObject* self, const Args& args) {
@@ -121,8 +112,8 @@ PyObject* get_working_duration(PyObject* self, const Args& args) {
     constexpr RangeKernel kKernel = columns::working_durations;
     if (PyObject* answers = over_ranges<kKernel, AnswerType::durations>(self, args)) return answers;
   }
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
-    return to_python_timedelta(working_duration_between(calendar, start, end));
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+    return from_duration(working_duration_between(calendar, start, end));
   });
 }
 
@@ -132,26 +123,26 @@ PyObject* get_working_ticks(PyObject* self, const Args& args) {
       return answers;
     }
   }
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return from_int(to_ticks(working_duration_between(calendar, start, end)));
   });
 }
 
 PyObject* get_open_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return window_list(open_windows(calendar, start, end));
   });
 }
 
 PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return window_list(unavailable_windows(calendar, start, end));
   });
 }
 
 PyObject* get_state_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
-    return to_list(compile_segments(calendar, start, end), from_segment);
+  return over_range<Calendar>(self, args, [](const Calendar& calendar, Instant start, Instant end) {
+    return from_items(compile_segments(calendar, start, end), from_segment);
   });
 }
 
@@ -166,7 +157,7 @@ PyObject* get_capacity_windows(PyObject* self, const Args& args) {
 PyObject* find_first_slot(PyObject* self, const Args& args) {
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const int32_t minimum = minimum_capacity(args, 2);
   const std::optional<Instant> until = optional_until(args, 3);
   return from_optional(marvek::find_first_slot(*calendar, start, duration, minimum, until),

@@ -16,7 +16,7 @@ PyObject* duration_of(PyObject*, const Args& args) {
   if (!checked_mul(args.get(0, to_i64), kFactor, seconds)) {
     raise(PyExc_OverflowError, messages::kTimedeltaRange);
   }
-  return to_python_timedelta({seconds, 0});
+  return from_duration({seconds, 0});
 }
 
 constexpr MethodSpec kHours{nullptr, "Hours", kValue, MethodKind::function};

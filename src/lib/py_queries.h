@@ -15,7 +15,7 @@ namespace marvek::py {
 // carries no argument name.
 inline std::optional<Duration> optional_radius(const Args& args, size_t i) {
   if (!args.given(i)) return std::nullopt;
-  return read_duration(args.raw(i));
+  return to_duration(args.raw(i));
 }
 
 // searchUntil: absent or None means the default end of the search.
@@ -36,6 +36,15 @@ inline bool include_matches(const Args& args, size_t i) {
   return args.get(i, to_flag);
 }
 
+// Converts start and end, then answers the question about [start, end) of the value of `self`.
+template <class Value, class Answer>
+PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
+  Shared<Value> value(self);
+  const Instant start = args.get(0, to_instant);
+  const Instant end = args.get(1, to_instant);
+  return answer(*value, start, end);
+}
+
 // The converted value, or nullopt with the conversion's TypeError discarded, for arguments whose
 // type chooses what a method does. A value of the right type that still cannot be read (NaT)
 // fails the call rather than choosing another reading.
@@ -54,7 +63,7 @@ inline PyObject* from_window(const Window& window) {
   return wrap(window);
 }
 inline PyObject* window_list(const std::vector<Window>& windows) {
-  return to_list(windows, from_window);
+  return from_items(windows, from_window);
 }
 inline PyObject* from_segment(const Segment& segment) {
   return wrap(segment);

@@ -62,7 +62,8 @@ PyObject* point_analyze(PyObject* self, const Args& args) {
 
 PyObject* point_get_windows(PyObject* self, const Args& args) {
   Shared<PointQuery> query(self);
-  return to_list(windows_at(query->calendar, query->instant, optional_radius(args, 0)), from_match);
+  return from_items(windows_at(query->calendar, query->instant, optional_radius(args, 0)),
+                    from_match);
 }
 
 template <bool open>
@@ -92,14 +93,14 @@ PyObject* point_next_open(PyObject* self, const Args& args) {
 PyObject* point_add_work(PyObject* self, const Args& args) {
   Shared<PointQuery> query(self);
   const std::optional<Instant> until = optional_until(args, 1);
-  const Duration duration = read_duration(args.raw(0));
+  const Duration duration = to_duration(args.raw(0));
   return from_instant(add_work_duration(query->calendar, query->instant, duration, until));
 }
 
 PyObject* point_trace_work(PyObject* self, const Args& args) {
   Shared<PointQuery> query(self);
   const std::optional<Instant> until = optional_until(args, 1);
-  const Duration duration = read_duration(args.raw(0));
+  const Duration duration = to_duration(args.raw(0));
   return wrap(trace_work_duration(query->calendar, query->instant, duration, until));
 }
 
@@ -128,7 +129,7 @@ PyObject* range_unavailable(PyObject* self, const Args&) {
 
 PyObject* range_state(PyObject* self, const Args&) {
   Shared<RangeQuery> query(self);
-  return to_list(compile_segments(query->calendar, query->start, query->end), from_segment);
+  return from_items(compile_segments(query->calendar, query->start, query->end), from_segment);
 }
 
 PyObject* range_analyze(PyObject* self, const Args&) {
@@ -138,7 +139,7 @@ PyObject* range_analyze(PyObject* self, const Args&) {
 
 PyObject* range_working_duration(PyObject* self, const Args&) {
   Shared<RangeQuery> query(self);
-  return to_python_timedelta(working_duration_between(query->calendar, query->start, query->end));
+  return from_duration(working_duration_between(query->calendar, query->start, query->end));
 }
 
 PyObject* range_working_ticks(PyObject* self, const Args&) {
@@ -168,7 +169,7 @@ PyObject* range_has_capacity_entry(PyObject* self, const Args& args) {
 PyObject* range_find_first_slot(PyObject* self, const Args& args) {
   Shared<RangeQuery> query(self);
   const int32_t minimum = minimum_capacity(args, 1);
-  const Duration duration = read_duration(args.raw(0));
+  const Duration duration = to_duration(args.raw(0));
   return from_optional(
       find_first_slot(query->calendar, query->start, duration, minimum, query->end), from_window);
 }

@@ -72,7 +72,7 @@ PyObject* analysis_next(PyObject* self) {
   return from_optional(Shared<InstantAnalysis>(self)->next_transition, from_instant);
 }
 PyObject* analysis_matches(PyObject* self) {
-  return to_list(Shared<InstantAnalysis>(self)->matches, wrap<WindowMatch>);
+  return from_items(Shared<InstantAnalysis>(self)->matches, wrap<WindowMatch>);
 }
 PyObject* analysis_can_work(PyObject* self) {
   return from_bool(Shared<InstantAnalysis>(self)->capacity > 0);
@@ -83,10 +83,10 @@ PyObject* range_window(PyObject* self) {
   return wrap(Shared<RangeAnalysis>(self)->window);
 }
 PyObject* range_segments(PyObject* self) {
-  return to_list(Shared<RangeAnalysis>(self)->segments, wrap<Segment>);
+  return from_items(Shared<RangeAnalysis>(self)->segments, wrap<Segment>);
 }
 PyObject* range_working_duration(PyObject* self) {
-  return to_python_timedelta(working_duration(Shared<RangeAnalysis>(self)->segments));
+  return from_duration(working_duration(Shared<RangeAnalysis>(self)->segments));
 }
 PyObject* range_working_ticks(PyObject* self) {
   return from_int(to_ticks(working_duration(Shared<RangeAnalysis>(self)->segments)));
@@ -97,7 +97,7 @@ PyObject* step_window(PyObject* self) {
   return wrap(Shared<TraceStep>(self)->window);
 }
 PyObject* step_duration(PyObject* self) {
-  return to_python_timedelta(Shared<TraceStep>(self)->duration);
+  return from_duration(Shared<TraceStep>(self)->duration);
 }
 
 // WorkingTimeTrace
@@ -105,13 +105,13 @@ PyObject* trace_start(PyObject* self) {
   return from_instant(Shared<Trace>(self)->start);
 }
 PyObject* trace_requested(PyObject* self) {
-  return to_python_timedelta(Shared<Trace>(self)->requested);
+  return from_duration(Shared<Trace>(self)->requested);
 }
 PyObject* trace_result(PyObject* self) {
   return from_instant(Shared<Trace>(self)->result);
 }
 PyObject* trace_steps(PyObject* self) {
-  return to_list(Shared<Trace>(self)->steps, wrap<TraceStep>);
+  return from_items(Shared<Trace>(self)->steps, wrap<TraceStep>);
 }
 PyObject* trace_requested_ticks(PyObject* self) {
   return from_int(to_ticks(Shared<Trace>(self)->requested));

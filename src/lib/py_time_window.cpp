@@ -52,7 +52,7 @@ PyObject* end(PyObject* self) {
   return from_instant(Shared<Window>(self)->end);
 }
 PyObject* duration(PyObject* self) {
-  return to_python_timedelta(length(*Shared<Window>(self)));
+  return from_duration(length(*Shared<Window>(self)));
 }
 PyObject* is_empty(PyObject* self) {
   return from_bool(marvek::is_empty(*Shared<Window>(self)));

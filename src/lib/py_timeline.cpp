@@ -1,12 +1,12 @@
 // MarvekTimeline and MarvekTimelineBatch: a calendar compiled once over a range, answering by
 // lookup, and several such timelines asked about one instant together.
 #include <array>
-#include <memory>
 
 #include "base/failure.h"
 #include "base/messages.h"
 #include "lib/arrays.h"
 #include "lib/column_args.h"
+#include "lib/owned.h"
 #include "lib/py_queries.h"
 
 namespace marvek::py {
@@ -137,35 +137,18 @@ PyObject* get_capacity_at(PyObject* self, const Args& args) {
   return from_capacity(timeline_capacity_at(*timeline, args.get(0, to_instant)));
 }
 
-// Fetches each distinct small capacity once for a list of many: they are the interpreter's
-// immortal small ints, so the list holds the same objects that PyLong_FromLong would give.
-class CapacityObjects {
- public:
-  PyObject* operator()(int32_t capacity) {
-    if (capacity < 0 || capacity >= kCached) return from_capacity(capacity);
-    PyObject*& value = cached_[capacity];
-    if (value == nullptr) value = from_capacity(capacity);
-    return Py_NewRef(value);
-  }
-
- private:
-  static constexpr int32_t kCached = 256;
-  PyObject* cached_[kCached] = {};
-};
-
 // A datetime64 array is looked up piece by piece into the list, so no copy of all its instants
 // is made; every value is checked before the first lookup, as for a list. nullptr for anything
 // else.
 PyObject* capacities_of_array(const Timeline& timeline, PyObject* instants) {
-  ObjectRef list;
+  Owned list;
   Py_ssize_t filled = 0;
-  CapacityObjects objects;
   const bool read = read_datetime64_pieces(
       instants,
       [&](size_t count) { list.reset(check(PyList_New(static_cast<Py_ssize_t>(count)))); },
       [&](const std::vector<Instant>& piece) {
         for (const int32_t capacity : timeline_capacities_at(timeline, piece)) {
-          PyList_SET_ITEM(list.get(), filled++, objects(capacity));
+          PyList_SET_ITEM(list.get(), filled++, from_capacity(capacity));
         }
       });
   return read ? list.release() : nullptr;
@@ -209,40 +192,31 @@ PyObject* analyze_many(PyObject* self, const Args& args) {
   Shared<Timeline> timeline(self);
   const std::vector<Instant> instants = args.get(0, to_instants);
   const bool matches = include_matches(args, 1);
-  return to_list(instants, [&](Instant t) {
+  return from_items(instants, [&](Instant t) {
     return wrap(timeline_analyze_instant(timeline.stored(), t, matches));
   });
 }
 
-// Converts start and end, then answers the question about [start, end).
-template <class Answer>
-PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
-  Shared<Timeline> timeline(self);
-  const Instant start = args.get(0, to_instant);
-  const Instant end = args.get(1, to_instant);
-  return answer(*timeline, start, end);
-}
-
 PyObject* analyze_range(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return wrap(timeline_analyze_range(timeline, start, end));
   });
 }
 
 PyObject* get_state_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
-    return to_list(slice_segments(timeline, start, end), from_segment);
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+    return from_items(slice_segments(timeline, start, end), from_segment);
   });
 }
 
 PyObject* get_open_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return window_list(timeline_open_windows(timeline, start, end));
   });
 }
 
 PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return window_list(timeline_unavailable_windows(timeline, start, end));
   });
 }
@@ -251,8 +225,8 @@ PyObject* get_working_duration(PyObject* self, const Args& args) {
   if (may_hold_columns(args, kStartEndColumns)) {
     if (PyObject* answers = working_durations(self, args)) return answers;
   }
-  return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
-    return to_python_timedelta(timeline_working_duration(timeline, start, end));
+  return over_range<Timeline>(self, args, [](const Timeline& timeline, Instant start, Instant end) {
+    return from_duration(timeline_working_duration(timeline, start, end));
   });
 }
 
@@ -267,7 +241,7 @@ PyObject* get_capacity_windows(PyObject* self, const Args& args) {
 PyObject* find_first_slot(PyObject* self, const Args& args) {
   Shared<Timeline> timeline(self);
   const Instant start = args.get(0, to_instant);
-  const Duration duration = read_duration(args.raw(1));
+  const Duration duration = to_duration(args.raw(1));
   const int32_t minimum = minimum_capacity(args, 2);
   const std::optional<Instant> until = optional_until(args, 3);
   return from_optional(timeline_find_first_slot(*timeline, start, duration, minimum, until),
@@ -280,9 +254,9 @@ PyObject* find_first_slot(PyObject* self, const Args& args) {
 // argument is iterated rather than converted, so the interpreter's and the type check's TypeErrors
 // pass unchanged; on the first failure the copies made so far are dropped.
 std::vector<SharedTimeline> copy_timelines(PyObject* iterable) {
-  const ObjectRef iterator(check(PyObject_GetIter(iterable)));
+  const Owned iterator(check(PyObject_GetIter(iterable)));
   std::vector<SharedTimeline> timelines;
-  while (const ObjectRef item{PyIter_Next(iterator.get())}) {
+  while (const Owned item{PyIter_Next(iterator.get())}) {
     timelines.push_back(stored_of<Timeline>(item.get()));
   }
   if (PyErr_Occurred()) throw PythonError{};
@@ -300,7 +274,7 @@ PyObject* count(PyObject* self) {
 PyObject* batch_capacities(PyObject* self, const Args& args) {
   Shared<std::vector<SharedTimeline>> timelines(self);
   const Instant t = args.get(0, to_instant);
-  return to_list(*timelines, [t](const SharedTimeline& timeline) {
+  return from_items(*timelines, [t](const SharedTimeline& timeline) {
     return from_capacity(timeline_capacity_at(timeline, t));
   });
 }
@@ -309,7 +283,7 @@ PyObject* batch_analyze(PyObject* self, const Args& args) {
   Shared<std::vector<SharedTimeline>> timelines(self);
   const Instant t = args.get(0, to_instant);
   const bool matches = include_matches(args, 1);
-  return to_list(*timelines, [t, matches](const SharedTimeline& timeline) {
+  return from_items(*timelines, [t, matches](const SharedTimeline& timeline) {
     return wrap(timeline_analyze_instant(timeline, t, matches));
   });
 }

@@ -268,14 +268,16 @@ TEST(Timeline, CompositeTimelineHoldsTheCompositeSegments) {
 
 // Hand-built lists reach the paths that a compiled list never takes.
 TEST(Timeline, SliceMergesTouchingPiecesOfEqualCapacity) {
-  const Timeline timeline{
-      {}, {{{mon(0), mon(1)}, 2}, {{mon(1), mon(2)}, 2}, {{mon(2), mon(3)}, 1}}, {mon(0), mon(3)}};
+  const Timeline timeline{{},
+                          {{{mon(0), mon(1)}, 2}, {{mon(1), mon(2)}, 2}, {{mon(2), mon(3)}, 1}},
+                          {mon(0), mon(3)},
+                          {}};
   const SegmentList expected = {{{mon(0, 30), mon(2)}, 2}, {{mon(2), mon(2, 30)}, 1}};
   EXPECT_EQ(slice_segments(timeline, mon(0, 30), mon(2, 30)), expected);
 }
 
 TEST(Timeline, LocateRefusesAnInstantInAGap) {
-  const Timeline timeline{{}, {{{mon(0), mon(1)}, 1}, {{mon(2), mon(3)}, 1}}, {mon(0), mon(3)}};
+  const Timeline timeline{{}, {{{mon(0), mon(1)}, 1}, {{mon(2), mon(3)}, 1}}, {mon(0), mon(3)}, {}};
   EXPECT_EQ(locate_segment(timeline, mon(2)), 1u);
   expect_failure([&] { locate_segment(timeline, mon(1, 30)); }, kOutsideTimestamp);
 }

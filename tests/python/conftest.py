@@ -38,8 +38,7 @@ def state_of():
     return calendar_state
 
 
-@pytest.fixture
-def office():
+def office_calendar():
     """Weekdays 08:00-17:00 with a lunch break, two desks, closed on Good Friday."""
     return (
         marvek.MarvekCalendar.Weekdays(time(8), time(17))
@@ -47,6 +46,11 @@ def office():
         .SetDefaultCapacity(2)
         .AddHoliday(date(2024, 3, 29))
     )
+
+
+@pytest.fixture
+def office():
+    return office_calendar()
 
 
 @pytest.fixture
