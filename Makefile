@@ -78,7 +78,8 @@ wheel: $(VENV)/.created
 # The module and the C++ tests built with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build/sanitize (the release module in .venv is left alone), then both test suites under them.
 # Tests that start worker processes or scripts of their own are left to the release build.
-SANITIZE_SKIP := $(addprefix --ignore=,$(wildcard tests/python/test_scale_out.py tests/python/test_examples.py))
+SANITIZE_SKIP := $(addprefix --ignore=,$(wildcard tests/python/test_scale_out.py tests/python/test_dask_cluster.py \
+	tests/python/test_examples.py))
 
 sanitize: test-deps
 	$(CMAKE_CONFIGURE) -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMARVEK_SANITIZE=ON \
