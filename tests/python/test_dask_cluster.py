@@ -51,15 +51,17 @@ def stop(process):
     process.wait()
 
 
-def wait_for_file(path, process):
+def scheduler_address(path, process):
+    """The address the scheduler wrote to its scheduler file, once the file is whole."""
     deadline = time.monotonic() + STARTUP_SECONDS
-    while not path.exists() or not path.read_text().strip():
+    while True:
+        with contextlib.suppress(FileNotFoundError, json.JSONDecodeError):
+            return json.loads(path.read_text())["address"]
         if process.poll() is not None:
             raise RuntimeError(f"the scheduler exited with {process.returncode}")
         if time.monotonic() > deadline:
             raise TimeoutError(f"no {path.name} after {STARTUP_SECONDS} s")
         time.sleep(0.1)
-    return json.loads(path.read_text())
 
 
 @contextlib.contextmanager
@@ -68,8 +70,7 @@ def cluster(directory):
     processes = []
 
     def start(name, command):
-        log = open(directory / f"{name}.log", "w")
-        with log:
+        with open(directory / f"{name}.log", "w") as log:
             processes.append(subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
                                               stdin=subprocess.DEVNULL, cwd=directory,
                                               start_new_session=True))
@@ -80,7 +81,7 @@ def cluster(directory):
         scheduler = start("scheduler", dask_command(
             "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
             "--scheduler-file", str(scheduler_file)))
-        address = wait_for_file(scheduler_file, scheduler)["address"]
+        address = scheduler_address(scheduler_file, scheduler)
         for index in range(WORKERS):
             start(f"worker-{index}", dask_command(
                 "worker", address, "--host", "127.0.0.1", "--nthreads", "1", "--no-dashboard",
@@ -91,6 +92,15 @@ def cluster(directory):
     finally:
         for process in reversed(processes):  # workers first, then the scheduler
             stop(process)
+
+
+def assert_all_gone(processes):
+    """The scheduler, the workers and everything they started have exited."""
+    assert len(processes) == 1 + WORKERS
+    for process in processes:
+        assert process.returncode is not None
+        with pytest.raises(ProcessLookupError):
+            os.killpg(process.pid, 0)
 
 
 def logs(directory):
@@ -109,14 +119,10 @@ def test_the_example_on_a_scheduler_and_two_worker_processes(tmp_path):
         assert job.returncode == 0, job.stderr + logs(tmp_path)
         assert f"dask, {WORKERS} workers" in job.stdout
         assert "all runs agree exactly" in job.stdout
-    assert all(process.returncode is not None for process in processes)
+    assert_all_gone(processes)
 
 
 def test_the_cluster_is_shut_down_when_the_job_fails(tmp_path):
     with pytest.raises(RuntimeError, match="the job failed"), cluster(tmp_path) as (_, processes):
         raise RuntimeError("the job failed")
-    assert len(processes) == 1 + WORKERS
-    for process in processes:
-        assert process.returncode is not None
-        with pytest.raises(ProcessLookupError):
-            os.killpg(process.pid, 0)
+    assert_all_gone(processes)
