@@ -2,8 +2,8 @@
 
 A year of tickets is generated in partitions (a Dask DataFrame built on the workers, so no data
 travels). For each ticket the job looks up the desk's capacity at the moment it was opened
-(MarvekTimeline.GetCapacitiesAt, reading the datetime64 column straight from memory) and the
-instant its SLA of working time falls due (MarvekCalendar.AddWorkDuration).
+(MarvekTimeline.GetCapacitiesAt) and the instant its SLA of working time falls due
+(MarvekCalendar.AddWorkDuration); both read the partition's datetime64 column straight from memory.
 
 The calendar and its compiled timeline are pickled to every worker once (scatter with broadcast),
 not once per task. The same job then runs on a multiprocessing pool started with "spawn" (each
@@ -14,7 +14,8 @@ against a run in this process: they must agree exactly.
     python examples/dask_scale_out.py --rows 200000        # a smaller table
     python examples/dask_scale_out.py --scheduler tcp://scheduler:8786   # a running cluster
 
-On a running cluster every worker needs marvek, numpy, pandas and dask installed.
+On a running cluster every worker needs marvek, numpy, pandas and dask installed (see the how-to
+on Dask clusters).
 """
 
 import argparse
@@ -57,14 +58,11 @@ def make_partition(index, rows_per_partition, seed=2024):
 
 
 def score(tickets, timeline, calendar):
-    """Capacity at opening and SLA due instant for each ticket of one partition."""
+    """Capacity at opening and SLA due instant for each ticket of one partition: one call per
+    column, each reading the datetime64 column in place (no Python object per ticket)."""
     capacity = timeline.GetCapacitiesAt(tickets["opened"])
-    # datetime64[us] values become datetimes through numpy's tolist.
-    due = [calendar.AddWorkDuration(t, SLA) for t in tickets["opened"].to_numpy().tolist()]
-    return tickets.assign(
-        capacity=np.asarray(capacity, dtype=np.int32),
-        due=pd.DatetimeIndex(due, dtype="M8[us]"),
-    )
+    due = calendar.AddWorkDuration(tickets["opened"], SLA)  # a Series on the partition's index
+    return tickets.assign(capacity=np.asarray(capacity, dtype=np.int32), due=due)
 
 
 def meta():

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the repaired wheel into a fresh virtual environment and checks it as a user would:
-# it imports, type checkers find its stubs, and the Python tests, run from the unpacked sdist
-# (which must carry everything they need), pass against it. Usage:
+# it imports, type checkers find its stubs (which name pandas types), and the Python tests, run
+# from the unpacked sdist (which must carry everything they need), pass against it. Usage:
 #   scripts/check-wheel.sh <python> "<test requirements>"
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ wheels=(wheelhouse/marvek-*.whl)
 venv=build/wheel-check/venv
 rm -rf "$venv"
 "$python" -m venv "$venv"
-"$venv/bin/python" -m pip install -q "${wheels[0]}" mypy "${test_packages[@]}"
+"$venv/bin/python" -m pip install -q "${wheels[0]}" mypy pandas-stubs "${test_packages[@]}"
 (cd "$venv" && bin/python -c '
 import sys, marvek
 assert marvek.__file__.startswith(sys.prefix), marvek.__file__

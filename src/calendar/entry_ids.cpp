@@ -14,6 +14,7 @@ uint32_t hash_of(std::string_view id) {
 
 }  // namespace
 
+// Defined here, where Entry is complete: std::vector<Entry>::size needs the element type.
 bool EntryIds::in_step(const std::vector<Entry>& entries) const {
   return count_ == entries.size();
 }
