@@ -6,7 +6,9 @@ import copy
 import pickle
 import sys
 import threading
+from datetime import timedelta
 
+import numpy as np
 import pytest
 
 import marvek
@@ -130,3 +132,39 @@ def test_fresh_indexes_built_by_racing_readers_answer_alike(office, night_shift)
             [alone.GetCapacityAt(t) for t in INSTANTS],
         )
         assert seen == [expected] * THREADS
+
+
+def column_answers(calendar, starts):
+    """Column questions, each answered without the interpreter lock on the state at its start."""
+    return [
+        calendar.GetCapacityAt(starts).tolist(),
+        calendar.AddWorkDuration(starts, timedelta(hours=8)).tolist(),
+        calendar.GetWorkingDuration(starts, starts + np.timedelta64(3, "D")).tolist(),
+        calendar.GetNextOpenTime(starts).tolist(),
+    ]
+
+
+def test_column_questions_race_edits_and_each_other(office):
+    """Column kernels run in parallel with each other and with editors; each answers one whole
+    state, and the working-time index that fresh states rebuild is shared without races."""
+    starts = np.array(INSTANTS * 50, "M8[us]")
+    both = office.And(copy.deepcopy(office))
+    states = {}
+    for closed in (False, True):
+        office.RemoveEntry("shutdown")
+        if closed:
+            office.SetClosedWindow("shutdown", at(1), at(2))
+        states[closed] = column_answers(office, starts)
+    composite = column_answers(both, starts)
+
+    def ask():
+        for _ in range(ROUNDS // 10):
+            assert column_answers(office, starts) in states.values()
+            assert column_answers(both, starts) == composite
+
+    def edit():
+        for _ in range(ROUNDS // 10):
+            office.RemoveEntry("shutdown")
+            office.SetClosedWindow("shutdown", at(1), at(2))
+
+    race(edit, *[ask] * THREADS)
