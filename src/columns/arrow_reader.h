@@ -1,0 +1,93 @@
+// Reading timestamp and duration columns that another library hands over through the Arrow C
+// data interface, as the int64 microsecond values the column kernels take.
+//
+// - Instants are read from timestamps of unit s, ms, us or ns without a time zone (formats
+//   "tss:" to "tsn:"), durations from durations of the same units ("tDs" to "tDn"). Each value
+//   becomes the microseconds of the Python datetime or timedelta it stands for: nanoseconds are
+//   floored to whole microseconds (-1 ns is -1 us), as numpy converts them.
+// - A null becomes kNaT. Chunks follow one another in order.
+// - Failures (Failure, before any value is handed out):
+//     a timestamp with a time zone: TypeError "expected a datetime without tzinfo";
+//     any other format: TypeError "cannot read Arrow values of format 'F' as instants (...)";
+//     a struct that contradicts itself or the format (buffer count, negative or overflowing
+//     length and offset, null count without validity buffer, missing values buffer, children,
+//     a released array): ValueError "malformed Arrow array: ...";
+//     an instant outside the years 1 to 9999: ValueError "year N is out of range";
+//     a duration beyond the microsecond range: OverflowError.
+//   The C interface carries no buffer sizes, so a buffer shorter than its array's offset plus
+//   length is the one lie that cannot be caught here.
+//
+// Example: an array of format "tsn:" holding {1, null} reads as {0, kNaT}.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "columns/arrow_abi.h"
+#include "columns/arrow_owned.h"
+#include "columns/columns.h"
+
+namespace marvek::columns {
+
+enum class ArrowValues { instants, durations };
+
+// The microsecond values of an Arrow column: either the values buffer of the one chunk it holds,
+// read in place (microsecond data without nulls), or its own converted copy.
+class MicrosColumn {
+ public:
+  MicrosColumn() = default;
+  MicrosColumn(MicrosColumn&&) noexcept = default;
+  MicrosColumn& operator=(MicrosColumn&&) noexcept = default;
+
+  const int64_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  Arg arg() const { return {data_, true}; }
+  // Whether the values are the chunk's own buffer rather than a copy.
+  bool in_place() const { return !chunk_.released(); }
+
+ private:
+  friend class ArrowColumnReader;
+  ArrowOwned<ArrowArray> chunk_;
+  std::vector<int64_t> converted_;
+  const int64_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// What an Arrow format string says about values read as instants or durations.
+struct ArrowTimeType {
+  ArrowValues values;
+  int64_t units_per_second;  // 1, 1'000, 1'000'000 or 1'000'000'000
+};
+
+// The type of `format` when it can be read as `wanted`; a Failure otherwise (see above).
+ArrowTimeType parse_time_format(std::string_view format, ArrowValues wanted);
+
+// Reads the chunks of one column in order: each chunk is checked whole before it is converted.
+class ArrowColumnReader {
+ public:
+  // Checks the schema (not released, a format, no children or dictionary) and its format.
+  ArrowColumnReader(const ArrowSchema& schema, ArrowValues wanted);
+
+  // Reads a chunk, taking it over.
+  void add(ArrowOwned<ArrowArray> chunk);
+  MicrosColumn finish() &&;
+
+ private:
+  ArrowTimeType type_;
+  std::string format_;
+  std::vector<ArrowOwned<ArrowArray>> chunks_;
+  int64_t total_ = 0;
+};
+
+// The whole column of one array with its schema, taking the array over.
+MicrosColumn read_arrow_array(const ArrowSchema& schema, ArrowOwned<ArrowArray> array,
+                              ArrowValues wanted);
+
+// The whole column of a stream, every chunk it yields; a failing callback is a ValueError with
+// the stream's own error text.
+MicrosColumn read_arrow_stream(ArrowArrayStream& stream, ArrowValues wanted);
+
+}  // namespace marvek::columns
