@@ -14,6 +14,10 @@ uint32_t hash_of(std::string_view id) {
 
 }  // namespace
 
+bool EntryIds::in_step(const std::vector<Entry>& entries) const {
+  return count_ == entries.size();
+}
+
 void EntryIds::rebuild(const std::vector<Entry>& entries) {
   clear();
   for (size_t position = 0; position < entries.size(); ++position) {

@@ -21,7 +21,8 @@ struct Entry;
 class EntryIds {
  public:
   // Whether the table describes `entries` (compared by length).
-  bool in_step(const std::vector<Entry>& entries) const { return count_ == entries.size(); }
+  // Out of line: Entry is incomplete here, and clang does not size a vector of it.
+  bool in_step(const std::vector<Entry>& entries) const;
   void rebuild(const std::vector<Entry>& entries);
 
   // The position of the entry with this id; `entries` must be the list the table describes.
