@@ -31,7 +31,7 @@ void append_occurrences(const std::vector<WeeklyRule>& rules, const Window& rang
       const Window occurrence = rule_window(rule, date);
       const Instant start = max(occurrence.start, range.start);
       const Instant end = min(occurrence.end, range.end);
-      if (start < end) out.emplace_back(start, end);
+      if (start < end) out.push_back({start, end});
     }
   }
 }
