@@ -8,7 +8,7 @@ JOBS := $(shell nproc)
 
 # What building the module needs, and what its tests need, in any environment.
 BUILD_TOOLS := "scikit-build-core>=0.11" "cmake>=3.20" ninja
-TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]"
+TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]" pyarrow polars
 TYPING_PACKAGES := mypy "pyright[nodejs]" numpy pandas-stubs
 # What the examples (run by the tests and drawn by the docs) and the docs build need.
 EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta tzdata
@@ -105,6 +105,8 @@ fuzz: $(VENV)/.created
 	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
 	mkdir -p fuzz/payload-corpus-work
 	build/fuzz/payload_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/payload-corpus-work fuzz/payload_corpus
+	mkdir -p fuzz/arrow-corpus-work
+	build/fuzz/arrow_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/arrow-corpus-work fuzz/arrow_corpus
 
 # clang-format from PyPI, pinned so that every machine formats alike.
 format: $(VENV)/.created

@@ -91,6 +91,10 @@ bool micros_of(int64_t value, int64_t& micros) {
   }
 }
 
+bool has_nulls(const ArrowArray& array) {
+  return array.buffers[0] != nullptr && array.null_count != 0;
+}
+
 // A checked chunk: `length` values from bit / element `offset` on.
 struct Chunk {
   const uint8_t* validity;  // nullptr: no nulls
@@ -98,8 +102,9 @@ struct Chunk {
   int64_t offset;
   int64_t length;
 
+  // A null count of 0 lets the validity buffer be ignored, whatever it holds.
   explicit Chunk(const ArrowArray& array)
-      : validity(static_cast<const uint8_t*>(array.buffers[0])),
+      : validity(has_nulls(array) ? static_cast<const uint8_t*>(array.buffers[0]) : nullptr),
         values(static_cast<const char*>(array.buffers[1])),
         offset(array.offset),
         length(array.length) {}
@@ -132,7 +137,7 @@ void check_layout(const ArrowArray& array, std::string_view format) {
                            shown_format(format) + "' has 2");
   }
   if (array.buffers == nullptr) malformed("array", "no buffer list");
-  if (array.n_children != 0 || array.children != nullptr) {
+  if (array.n_children != 0) {
     malformed("array", "children where format '" + shown_format(format) + "' has none");
   }
   if (array.dictionary != nullptr) {
@@ -190,10 +195,6 @@ void with_unit(const ArrowTimeType& type, Body body) {
     default:
       return body.template operator()<1'000'000'000>();
   }
-}
-
-bool has_nulls(const ArrowArray& array) {
-  return array.buffers[0] != nullptr && array.null_count != 0;
 }
 
 }  // namespace
