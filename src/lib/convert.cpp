@@ -8,6 +8,7 @@
 #include "base/checked_math.h"
 #include "base/messages.h"
 #include "lib/arrays.h"
+#include "lib/arrow.h"
 #include "lib/errors.h"
 #include "time/civil.h"
 
@@ -190,6 +191,10 @@ PyObject* instant_items(PyObject* object, std::vector<Instant>& array) {
     raise(PyExc_TypeError, "a 'str' cannot be read as a list of datetimes");
   if (!PyList_CheckExact(object) && !PyTuple_CheckExact(object)) {
     if (std::optional<std::vector<Instant>> instants = read_datetime64_array(object)) {
+      array = std::move(*instants);
+      return nullptr;
+    }
+    if (std::optional<std::vector<Instant>> instants = read_arrow_instants(object)) {
       array = std::move(*instants);
       return nullptr;
     }
