@@ -138,9 +138,7 @@ bool is_reader_message(const Failure& failure) {
              m.starts_with("malformed Arrow schema: ") ||
              m.starts_with("malformed Arrow stream: ") ||
              m == "Arrow stream failed with error 5: broken" ||
-             (m.starts_with("year ") && m.ends_with(" is out of range"));
-    case FailureKind::overflow:
-      return m == "Duration is outside the supported range.";
+             (m.starts_with("year ") && m.find(" is out of range (at position ") != m.npos);
     default:
       return false;
   }
@@ -161,7 +159,8 @@ int64_t reference_micros(const ArrowArray& array, std::string_view format, int64
                                 : unit == 'm' ? value * 1'000
                                 : unit == 'u' ? value
                                               : marvek::floor_div(raw, 1000);
-  require(micros >= INT64_MIN && micros <= INT64_MAX);
+  if (micros > INT64_MAX) return INT64_MAX;
+  if (micros <= INT64_MIN) return -INT64_MAX;
   return static_cast<int64_t>(micros);
 }
 

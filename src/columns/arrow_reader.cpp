@@ -74,9 +74,10 @@ int64_t year_of_day(int64_t days) {
   return civil_from_days(floor_mod(days, 146097)).year + floor_div(days, 146097) * 400;
 }
 
-[[noreturn, gnu::cold]] void refuse_instant(int64_t value, int64_t per_second) {
+[[noreturn, gnu::cold]] void refuse_instant(int64_t value, int64_t per_second, int64_t position) {
   const int64_t day = floor_div(value, per_second * kSecondsPerDay);
-  fail(FailureKind::value, "year " + std::to_string(year_of_day(day)) + " is out of range");
+  fail(FailureKind::value, "year " + std::to_string(year_of_day(day)) +
+                               " is out of range (at position " + std::to_string(position) + ")");
 }
 
 // The microseconds of `value` counted in units of 1 / kPerSecond seconds, floored; false when
@@ -155,29 +156,32 @@ void check_layout(const ArrowArray& array, std::string_view format) {
   }
 }
 
-// Fails for the first value that the microsecond values cannot hold.
+// Fails for the first instant that no datetime can hold; `first` is the position of the chunk's
+// first value in the column.
 template <int64_t kPerSecond>
-void check_range(const Chunk& chunk, ArrowValues values) {
+void check_instants(const Chunk& chunk, int64_t first) {
   for (int64_t i = 0; i < chunk.length; ++i) {
     if (!chunk.valid(i)) continue;
     const int64_t value = chunk.value(i);
     int64_t micros = 0;
-    const bool fits = micros_of<kPerSecond>(value, micros);
-    if (values == ArrowValues::instants) {
-      if (!fits || micros < kFirstMicro || micros > kLastMicro) [[unlikely]]
-        refuse_instant(value, kPerSecond);
-    } else if (!fits) [[unlikely]] {
-      fail(FailureKind::overflow, "Duration is outside the supported range.");
-    }
+    if (!micros_of<kPerSecond>(value, micros) || micros < kFirstMicro || micros > kLastMicro)
+        [[unlikely]]
+      refuse_instant(value, kPerSecond, first + i);
   }
 }
 
-// Appends the microseconds of a checked chunk, kNaT for nulls.
+// Appends the microseconds of a checked chunk, kNaT for nulls. A duration beyond 64-bit
+// microseconds (or of INT64_MIN, which is kNaT) reads as the largest one, as a timedelta of that
+// length does in every question.
 template <int64_t kPerSecond>
 void convert(const Chunk& chunk, std::vector<int64_t>& out) {
   for (int64_t i = 0; i < chunk.length; ++i) {
     int64_t micros = kNaT;
-    if (chunk.valid(i)) (void)micros_of<kPerSecond>(chunk.value(i), micros);
+    if (chunk.valid(i)) {
+      const int64_t value = chunk.value(i);
+      if (!micros_of<kPerSecond>(value, micros) || micros == kNaT) [[unlikely]]
+        micros = value < 0 ? -INT64_MAX : INT64_MAX;
+    }
     out.push_back(micros);
   }
 }
@@ -229,8 +233,10 @@ ArrowColumnReader::ArrowColumnReader(const ArrowSchema& schema, ArrowValues want
 void ArrowColumnReader::add(ArrowOwned<ArrowArray> chunk) {
   const ArrowArray& array = chunk.get();
   check_layout(array, format_);
-  with_unit(type_,
-            [&]<int64_t kPerSecond>() { check_range<kPerSecond>(Chunk(array), type_.values); });
+  if (type_.values == ArrowValues::instants) {
+    with_unit(type_,
+              [&]<int64_t kPerSecond>() { check_instants<kPerSecond>(Chunk(array), total_); });
+  }
   if (total_ > std::numeric_limits<int64_t>::max() / 8 - array.length) {
     malformed("stream", "its chunks together reach past any buffer");
   }
@@ -241,8 +247,9 @@ void ArrowColumnReader::add(ArrowOwned<ArrowArray> chunk) {
 MicrosColumn ArrowColumnReader::finish() && {
   MicrosColumn column;
   column.size_ = static_cast<size_t>(total_);
-  if (chunks_.size() == 1 && type_.units_per_second == kMicrosPerSecond &&
-      !has_nulls(chunks_.front().get())) {
+  // Durations are always converted: a duration of INT64_MIN microseconds is no NaT.
+  if (chunks_.size() == 1 && type_.values == ArrowValues::instants &&
+      type_.units_per_second == kMicrosPerSecond && !has_nulls(chunks_.front().get())) {
     const ArrowArray& array = chunks_.front().get();
     const auto* values = static_cast<const int64_t*>(array.buffers[1]);
     if (reinterpret_cast<uintptr_t>(values) % alignof(int64_t) == 0) {

@@ -12,8 +12,10 @@
 //     a struct that contradicts itself or the format (buffer count, negative or overflowing
 //     length and offset, null count without validity buffer, missing values buffer, children,
 //     a released array): ValueError "malformed Arrow array: ...";
-//     an instant outside the years 1 to 9999: ValueError "year N is out of range";
-//     a duration beyond the microsecond range: OverflowError.
+//     an instant outside the years 1 to 9999: ValueError "year N is out of range (at position
+//     i)", i counted over the whole column.
+//   A duration beyond 64-bit microseconds (which no question can tell apart from the largest
+//   one) reads as the largest one, +-INT64_MAX.
 //   The C interface carries no buffer sizes, so a buffer shorter than its array's offset plus
 //   length is the one lie that cannot be caught here.
 //
@@ -35,7 +37,7 @@ namespace marvek::columns {
 enum class ArrowValues { instants, durations };
 
 // The microsecond values of an Arrow column: either the values buffer of the one chunk it holds,
-// read in place (microsecond data without nulls), or its own converted copy.
+// read in place (microsecond timestamps without nulls), or its own converted copy.
 class MicrosColumn {
  public:
   MicrosColumn() = default;

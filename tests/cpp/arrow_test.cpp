@@ -152,15 +152,17 @@ TEST(ArrowReader, FormatsThatAreNotReadFailWithTheFormat) {
                  FailureKind::type, "expected a datetime without tzinfo");
 }
 
-TEST(ArrowReader, ValuesOutsideWhatADatetimeHoldsFail) {
+TEST(ArrowReader, InstantsOutsideWhatADatetimeHoldsFailAndLongDurationsSaturate) {
   // 10000-01-01 and one microsecond before 0001-01-01.
-  TestArray late({253'402'300'800});
-  expect_failure([&] { read("tss:", late); }, FailureKind::value, "year 10000 is out of range");
+  TestArray late({0, 253'402'300'800});
+  expect_failure([&] { read("tss:", late); }, FailureKind::value,
+                 "year 10000 is out of range (at position 1)");
   TestArray early({-62'135'596'800'000'001});
-  expect_failure([&] { read("tsu:", early); }, FailureKind::value, "year 0 is out of range");
-  TestArray huge({INT64_MAX / 1000});
-  expect_failure([&] { read("tDs", huge, ArrowValues::durations); }, FailureKind::overflow,
-                 "Duration is outside the supported range.");
+  expect_failure([&] { read("tsu:", early); }, FailureKind::value,
+                 "year 0 is out of range (at position 0)");
+  TestArray huge({INT64_MAX / 1000, -INT64_MAX / 1000});
+  EXPECT_EQ(read("tDs", huge, ArrowValues::durations),
+            (std::vector<int64_t>{INT64_MAX, -INT64_MAX}));
   TestArray null_far_out({INT64_MAX}, {0});
   EXPECT_EQ(read("tss:", null_far_out), std::vector<int64_t>{kNaT});
 }

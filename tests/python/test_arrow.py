@@ -82,7 +82,7 @@ def test_a_null_in_a_bulk_lookup_fails_as_nat_does(timeline, keys, column):
         (pa.array([1], pa.duration("us")), TypeError, "format 'tDu' as instants"),
         (pa.array([at(0).date()]), TypeError, "format 'tdD' as instants"),
         (pa.array([at(0)]).dictionary_encode(), TypeError, "format 'i' as instants"),
-        (pa.array([253402300800], pa.timestamp("s")), ValueError, "^year 10000 is out of range$"),
+        (pa.array([253402300800], pa.timestamp("s")), ValueError, r"^year 10000 is out of range \(at position 0\)$"),
     ],
 )
 def test_columns_that_are_not_read_fail_clearly(timeline, values, error, message):
