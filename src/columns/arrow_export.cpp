@@ -50,7 +50,7 @@ void hand_over(std::unique_ptr<Exported> exported, size_t length, int64_t null_c
 }  // namespace
 
 void export_int64(std::vector<int64_t> values, ArrowAnswer kind, ArrowArray& array,
-                  ArrowSchema& schema) {
+                  ArrowSchema& schema, bool nanoseconds) {
   auto exported = std::make_unique<Exported>();
   const size_t length = values.size();
   int64_t nulls = 0;
@@ -66,10 +66,10 @@ void export_int64(std::vector<int64_t> values, ArrowAnswer kind, ArrowArray& arr
   }
   exported->values = std::move(values);
   exported->buffers[1] = length > 0 ? exported->values.data() : &kNoValues;
-  describe(kind == ArrowAnswer::instants    ? "tsu:"
-           : kind == ArrowAnswer::durations ? "tDu"
-                                            : "l",
-           schema);
+  const char* format = "l";
+  if (kind == ArrowAnswer::instants) format = nanoseconds ? "tsn:" : "tsu:";
+  if (kind == ArrowAnswer::durations) format = nanoseconds ? "tDn" : "tDu";
+  describe(format, schema);
   hand_over(std::move(exported), length, nulls, array);
 }
 

@@ -247,6 +247,7 @@ void ArrowColumnReader::add(ArrowOwned<ArrowArray> chunk) {
 MicrosColumn ArrowColumnReader::finish() && {
   MicrosColumn column;
   column.size_ = static_cast<size_t>(total_);
+  column.nanoseconds_ = type_.units_per_second == 1'000'000'000;
   // Durations are always converted: a duration of INT64_MIN microseconds is no NaT.
   if (chunks_.size() == 1 && type_.values == ArrowValues::instants &&
       type_.units_per_second == kMicrosPerSecond && !has_nulls(chunks_.front().get())) {

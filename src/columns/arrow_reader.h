@@ -31,32 +31,11 @@
 #include "columns/arrow_abi.h"
 #include "columns/arrow_owned.h"
 #include "columns/columns.h"
+#include "columns/micros_column.h"
 
 namespace marvek::columns {
 
 enum class ArrowValues { instants, durations };
-
-// The microsecond values of an Arrow column: either the values buffer of the one chunk it holds,
-// read in place (microsecond timestamps without nulls), or its own converted copy.
-class MicrosColumn {
- public:
-  MicrosColumn() = default;
-  MicrosColumn(MicrosColumn&&) noexcept = default;
-  MicrosColumn& operator=(MicrosColumn&&) noexcept = default;
-
-  const int64_t* data() const { return data_; }
-  size_t size() const { return size_; }
-  Arg arg() const { return {data_, true}; }
-  // Whether the values are the chunk's own buffer rather than a copy.
-  bool in_place() const { return !chunk_.released(); }
-
- private:
-  friend class ArrowColumnReader;
-  ArrowOwned<ArrowArray> chunk_;
-  std::vector<int64_t> converted_;
-  const int64_t* data_ = nullptr;
-  size_t size_ = 0;
-};
 
 // What an Arrow format string says about values read as instants or durations.
 struct ArrowTimeType {

@@ -163,8 +163,10 @@ bool is_instance(PyObject* object, const Owned& type) {
 PyObject* answer_of_kind(PyObject* input, ArrowArray& array, const ArrowSchema& schema) {
   const Owned column = new_column(array, schema);
   if (const Owned series = loaded_class("polars", "Series"); is_instance(input, series)) {
+    // polars names a Series made from Arrow data after its field, so the name comes after.
     const Owned name(check(PyObject_GetAttrString(input, "name")));
-    return check(PyObject_CallFunctionObjArgs(series.get(), name.get(), column.get(), nullptr));
+    const Owned answer(check(PyObject_CallOneArg(series.get(), column.get())));
+    return check(PyObject_CallMethod(answer.get(), "alias", "O", name.get()));
   }
   if (is_instance(input, loaded_class("pyarrow", "Array")) ||
       is_instance(input, loaded_class("pyarrow", "ChunkedArray"))) {
@@ -212,10 +214,11 @@ std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object) {
   return instants;
 }
 
-PyObject* arrow_answer(PyObject* input, std::vector<int64_t> values, columns::ArrowAnswer kind) {
+PyObject* arrow_answer(PyObject* input, std::vector<int64_t> values, columns::ArrowAnswer kind,
+                       bool nanoseconds) {
   ArrowArray array;
   ArrowSchema schema;
-  columns::export_int64(std::move(values), kind, array, schema);
+  columns::export_int64(std::move(values), kind, array, schema, nanoseconds);
   return answer_of_kind(input, array, schema);
 }
 

@@ -36,8 +36,10 @@ columns::MicrosColumn read_arrow_column(PyObject* object, columns::ArrowValues w
 // instant."). nullopt for an object that exports no Arrow data.
 std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object);
 
-// The answer for an Arrow `input`, as the input's own kind, owning `values` without a copy.
-PyObject* arrow_answer(PyObject* input, std::vector<int64_t> values, columns::ArrowAnswer kind);
+// The answer for an Arrow `input`, as the input's own kind, owning `values` without a copy
+// (instants and durations in ns when `nanoseconds`, else in us).
+PyObject* arrow_answer(PyObject* input, std::vector<int64_t> values, columns::ArrowAnswer kind,
+                       bool nanoseconds);
 PyObject* arrow_bool_answer(PyObject* input, const bool* values, size_t count);
 
 }  // namespace marvek::py

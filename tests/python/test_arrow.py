@@ -5,12 +5,16 @@ import subprocess
 import sys
 import textwrap
 
+from datetime import timedelta
+
 import numpy as np
 import pyarrow as pa
 import polars as pl
 import pytest
+from hypothesis import given, settings, strategies as st
 
 from conftest import at
+from strategies import SPAN_END, SPAN_START, calendars, durations, instants
 
 UNITS = ["s", "ms", "us", "ns"]
 
@@ -88,6 +92,117 @@ def test_a_null_in_a_bulk_lookup_fails_as_nat_does(timeline, keys, column):
 def test_columns_that_are_not_read_fail_clearly(timeline, values, error, message):
     with pytest.raises(error, match=message):
         timeline.GetCapacitiesAt(values)
+
+
+# Each column question: its name, whether the timeline asks it, and its parameters (a kind that
+# may be a column, or a fixed scalar).
+QUESTIONS = [
+    ("CanWork", False, ["instant"]),
+    ("HasCapacity", False, ["instant", 2]),
+    ("GetCapacityAt", False, ["instant"]),
+    ("GetNextOpenTime", False, ["instant", "instant"]),
+    ("AddWorkDuration", False, ["instant", "duration", "instant"]),
+    ("GetWorkingDuration", False, ["instant", "instant"]),
+    ("GetWorkingTicks", False, ["instant", "instant"]),
+    ("GetNearestTransitionTime", False, ["instant", "duration"]),
+    ("GetCapacityAt", True, ["instant"]),
+    ("CanWork", True, ["instant"]),
+    ("GetWorkingDuration", True, ["instant", "instant"]),
+]
+
+CONTAINERS = ["array", "chunked", "slice", "polars"]
+
+
+@st.composite
+def twin_columns(draw, kind, rows, unit, container):
+    """The same values as a numpy column and as an Arrow column (nulls for NaT)."""
+    value = instants() if kind == "instant" else durations
+    values = draw(st.lists(st.one_of(value, value, value, st.none()), min_size=rows, max_size=rows))
+    letter = "M" if kind == "instant" else "m"
+    column = np.array(values, f"{letter}8[us]").astype(f"{letter}8[{unit}]")
+    if unit == "ns":
+        column = column + np.array(draw(st.lists(st.integers(0, 999), min_size=rows,
+                                                 max_size=rows)), "m8[ns]")
+    arrow_type = pa.timestamp(unit) if kind == "instant" else pa.duration(unit)
+    arrow = pa.array(column.view("i8"), arrow_type, mask=np.isnat(column))
+    if container == "chunked":
+        cut = draw(st.integers(0, rows))
+        arrow = pa.chunked_array([arrow[:cut], arrow[cut:]], arrow_type)
+    elif container == "slice":
+        pad = pa.array([None, 0], arrow_type)
+        arrow = pa.concat_arrays([pad, arrow, pad]).slice(2, rows)
+    elif container == "polars":
+        arrow = pl.Series("rows", arrow)
+    return column, arrow
+
+
+@pytest.mark.parametrize("name, on_timeline, parameters", QUESTIONS,
+                         ids=[f"{'timeline' if q[1] else 'calendar'}-{q[0]}" for q in QUESTIONS])
+@settings(max_examples=25, deadline=None)
+@given(calendar=calendars(), data=st.data())
+def test_arrow_columns_answer_as_the_numpy_columns(calendar, data, name, on_timeline, parameters):
+    ask = getattr(calendar.Compile(SPAN_START, SPAN_END) if on_timeline else calendar, name)
+    rows = data.draw(st.integers(0, 6))
+    container = data.draw(st.sampled_from(CONTAINERS))
+    numpy_args, arrow_args = [], []
+    for position, parameter in enumerate(parameters):
+        if parameter not in ("instant", "duration"):
+            numpy_args.append(parameter)
+            arrow_args.append(parameter)
+        elif position == 0 or data.draw(st.booleans()):
+            unit = data.draw(st.sampled_from(UNITS))
+            column, arrow = data.draw(twin_columns(parameter, rows, unit, container))
+            numpy_args.append(column)
+            arrow_args.append(arrow)
+        else:
+            scalar = data.draw(instants() if parameter == "instant" else durations)
+            numpy_args.append(scalar)
+            arrow_args.append(scalar)
+    try:
+        expected = ask(*numpy_args)
+    except Exception as error:  # noqa: BLE001 - the Arrow call must fail the same way
+        with pytest.raises(type(error)) as raised:
+            ask(*arrow_args)
+        assert str(raised.value) == str(error)
+        return
+    got = ask(*arrow_args)
+    assert isinstance(got, pl.Series if container == "polars" else pa.Array)
+    got = got.to_numpy() if container == "polars" else got.to_numpy(zero_copy_only=False)
+    assert got.dtype == expected.dtype
+    np.testing.assert_array_equal(got, expected)
+
+
+def test_answers_move_to_the_consumer_without_a_copy(office):
+    starts = pa.array([at(0, 9), at(0, 18), None], pa.timestamp("us"))
+    done = office.AddWorkDuration(starts, timedelta(hours=2))
+    assert done.type == pa.timestamp("us") and done.null_count == 1
+    assert done.to_pylist() == [at(0, 11), at(1, 10), None]
+    named = office.AddWorkDuration(pl.Series("due", starts), timedelta(hours=2))
+    assert named.name == "due" and named.to_list() == done.to_pylist()
+    flags = office.CanWork(pa.chunked_array([starts[:1], starts[1:2]]))
+    assert flags.type == pa.bool_() and flags.to_pylist() == [True, False]
+
+
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda c, s: c.CanWork(s), ValueError, "NaT at position 2 cannot be read as an instant."),
+        (lambda c, s: c.GetWorkingDuration(s, s[:2]), ValueError,
+         "Columns have different lengths: 3 and 2."),
+        (lambda c, s: c.AddWorkDuration(s, s), TypeError,
+         "argument 'duration': cannot read Arrow values of format 'tsu:' as durations (durations "
+         "of units s, ms, us and ns are read)"),
+        (lambda c, s: c.GetCapacityAt(s.cast(pa.timestamp("us", "Asia/Tokyo"))), TypeError,
+         "argument 'instant': expected a datetime without tzinfo"),
+        (lambda c, s: c.AddWorkDuration(s, pa.array([1, -1, 1], pa.duration("s"))),
+         ValueError, "Duration cannot be negative. (at position 1)"),
+    ],
+)
+def test_arrow_columns_fail_as_numpy_columns_do(office, call, error, message):
+    starts = pa.array([at(0, 9), at(0, 18), None], pa.timestamp("us"))
+    with pytest.raises(error) as raised:
+        call(office, starts)
+    assert str(raised.value) == message
 
 
 class ArrowSchema(ctypes.Structure):
@@ -188,7 +303,7 @@ def test_arrow_columns_need_neither_numpy_nor_pyarrow():
     script = textwrap.dedent(
         """
         import sys
-        from datetime import datetime, time
+        from datetime import datetime, time, timedelta
 
         hidden = ("numpy", "pandas", "pyarrow")
         sys.modules.update(dict.fromkeys(hidden))  # as if not installed
@@ -198,6 +313,9 @@ def test_arrow_columns_need_neither_numpy_nor_pyarrow():
         timeline = calendar.Compile(datetime(2024, 3, 4), datetime(2024, 3, 5))
         instants = polars.Series([datetime(2024, 3, 4, 9), datetime(2024, 3, 4, 18)])
         assert timeline.GetCapacitiesAt(instants) == [1, 0]
+        later = calendar.AddWorkDuration(instants, timedelta(hours=1))
+        assert isinstance(later, polars.Series)
+        assert later.to_list() == [datetime(2024, 3, 4, 10), datetime(2024, 3, 5, 9)]
         assert all(sys.modules[name] is None for name in hidden)
         print("ok")
         """
