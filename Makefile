@@ -90,7 +90,7 @@ sanitize: test-deps
 # --- Development ----------------------------------------------------------------------------
 
 bench: install
-	$(PY) -m pip install -q numpy pandas businesstimedelta
+	$(PY) -m pip install -q numpy pandas businesstimedelta pyarrow polars
 	scripts/ensure-debian-packages.sh libbenchmark-dev
 	$(CMAKE_CONFIGURE) -S . -B build/bench -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
 	$(CMAKE) --build build/bench -j $(JOBS)
