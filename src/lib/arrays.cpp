@@ -422,6 +422,19 @@ std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object) {
   return instants;
 }
 
+std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object) {
+  const std::optional<Column> column = read_arrow(object, ColumnType::instants);
+  if (!column) return std::nullopt;
+  std::vector<Instant> instants;
+  instants.reserve(column->micros.size());
+  for (size_t i = 0; i < column->micros.size(); ++i) {
+    const int64_t value = column->micros.data()[i];
+    if (value == kNaT) refuse_nat(static_cast<Py_ssize_t>(i));
+    instants.push_back(columns::instant_from_micros(value));
+  }
+  return instants;
+}
+
 bool read_datetime64_pieces(PyObject* object, const std::function<void(size_t)>& begin,
                             const std::function<void(const std::vector<Instant>&)>& piece) {
   const std::optional<std::vector<int64_t>> micros = instant_micros(object);

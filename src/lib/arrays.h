@@ -96,6 +96,10 @@ class AnswerColumn {
 // read as an instant."), for the bulk lookups; nullopt for anything that is not one.
 std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object);
 
+// The instants of an Arrow column (as read_column reads one) for the bulk lookups, a null
+// refused as NaT is; nullopt for anything that is not one.
+std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object);
+
 inline constexpr size_t kArrayPiece = 4096;
 
 // The same reading for callers that use the instants piece by piece: every value is checked

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/failure.h"
-#include "columns/columns.h"
 #include "lib/errors.h"
 
 namespace marvek::py {
@@ -197,21 +196,6 @@ columns::MicrosColumn read_arrow_column(PyObject* object, columns::ArrowValues w
     translate_exception();
     throw PythonError{};
   }
-}
-
-std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object) {
-  if (!exports_arrow(object)) return std::nullopt;
-  const columns::MicrosColumn column = read_arrow_column(object, columns::ArrowValues::instants);
-  std::vector<Instant> instants;
-  instants.reserve(column.size());
-  for (size_t i = 0; i < column.size(); ++i) {
-    if (column.data()[i] == columns::kNaT) {
-      PyErr_Format(PyExc_ValueError, "NaT at position %zu cannot be read as an instant.", i);
-      throw PythonError{};
-    }
-    instants.push_back(columns::instant_from_micros(column.data()[i]));
-  }
-  return instants;
 }
 
 PyObject* arrow_answer(PyObject* input, std::vector<int64_t> values, columns::ArrowAnswer kind,

@@ -9,13 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "columns/arrow_export.h"
 #include "columns/arrow_reader.h"
 #include "lib/python.h"
-#include "time/instant.h"
 
 namespace marvek::py {
 
@@ -30,11 +28,6 @@ bool exports_arrow(PyObject* object);
 // (PythonError), so that Args::get names the argument of a TypeError. Drop the column while
 // holding the interpreter lock: its release may reach the producer's Python objects.
 columns::MicrosColumn read_arrow_column(PyObject* object, columns::ArrowValues wanted);
-
-// The instants of an Arrow column of timestamps for the bulk lookups, read as the datetimes
-// they stand for; a null fails as NaT does ("NaT at position N cannot be read as an
-// instant."). nullopt for an object that exports no Arrow data.
-std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object);
 
 // The answer for an Arrow `input`, as the input's own kind, owning `values` without a copy
 // (instants and durations in ns when `nanoseconds`, else in us).

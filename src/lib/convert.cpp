@@ -8,7 +8,6 @@
 #include "base/checked_math.h"
 #include "base/messages.h"
 #include "lib/arrays.h"
-#include "lib/arrow.h"
 #include "lib/errors.h"
 #include "time/civil.h"
 
