@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ void release_schema(ArrowSchema* schema) {
 }
 
 // An array over memory the test owns; `nulls` lists the positions (before the offset is
-// applied) whose validity bit is clear.
+// applied) whose validity bit is clear. It points into itself, so it never moves.
 struct TestArray {
   std::vector<int64_t> values;
   std::vector<uint8_t> validity;
@@ -50,6 +51,7 @@ struct TestArray {
     array.buffers = buffers;
     array.release = &count_release;
   }
+  TestArray(const TestArray&) = delete;
   ArrowOwned<ArrowArray> take() { return ArrowOwned<ArrowArray>::take(array); }
 };
 
@@ -204,7 +206,7 @@ TEST(ArrowReader, MalformedArraysFailBeforeAnyRead) {
 
 // A stream over test arrays, failing with EIO at chunk `fail_at` when given.
 struct TestStream {
-  std::vector<TestArray>* chunks;
+  std::deque<TestArray>* chunks;
   size_t next = 0;
   std::optional<size_t> fail_at;
 
@@ -232,7 +234,7 @@ struct TestStream {
 };
 
 TEST(ArrowReader, StreamChunksFollowOneAnother) {
-  std::vector<TestArray> chunks;
+  std::deque<TestArray> chunks;
   chunks.emplace_back(std::vector<int64_t>{1, 2});
   chunks.emplace_back(std::vector<int64_t>{});
   chunks.emplace_back(std::vector<int64_t>{3, 4}, std::vector<size_t>{0});
@@ -244,7 +246,7 @@ TEST(ArrowReader, StreamChunksFollowOneAnother) {
 }
 
 TEST(ArrowReader, AFailingStreamGivesItsOwnError) {
-  std::vector<TestArray> chunks;
+  std::deque<TestArray> chunks;
   chunks.emplace_back(std::vector<int64_t>{1});
   TestStream test{&chunks, 0, 1};
   ArrowArrayStream stream = test.stream();
