@@ -299,6 +299,20 @@ def test_streams_of_any_producer_are_read_chunk_by_chunk(timeline, keys):
     assert timeline.GetCapacitiesAt(Stream()) == timeline.GetCapacitiesAt(keys)
 
 
+def test_other_producers_get_a_column_any_arrow_consumer_takes_over(office):
+    starts = pa.chunked_array([[at(0, 9), None]], pa.timestamp("us"))
+
+    class Stream:
+        def __arrow_c_stream__(self, requested_schema=None):
+            return starts.__arrow_c_stream__()
+
+    done = office.AddWorkDuration(Stream(), timedelta(hours=2))
+    assert not isinstance(done, (pa.Array, pl.Series))
+    assert pa.array(done).to_pylist() == [at(0, 11), None]
+    with pytest.raises(ValueError, match="^the Arrow column was already handed over$"):
+        pa.array(done)
+
+
 def test_arrow_columns_need_neither_numpy_nor_pyarrow():
     script = textwrap.dedent(
         """
