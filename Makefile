@@ -8,7 +8,7 @@ JOBS := $(shell nproc)
 
 # What building the module needs, and what its tests need, in any environment.
 BUILD_TOOLS := "scikit-build-core>=0.11" "cmake>=3.20" ninja
-TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]" "sphinx>=8"
+TEST_PACKAGES := "pytest>=8" "hypothesis>=6" numpy pandas "dask[dataframe,distributed]" "sphinx>=8" pyarrow polars
 TYPING_PACKAGES := mypy "pyright[nodejs]" numpy pandas-stubs
 # What the examples (run by the tests and drawn by the docs) and the docs build need.
 EXAMPLE_DEPS := numpy pandas holidays matplotlib businesstimedelta tzdata
@@ -112,7 +112,7 @@ tsan: test-deps
 # --- Development ----------------------------------------------------------------------------
 
 bench: install
-	$(PY) -m pip install -q numpy pandas businesstimedelta
+	$(PY) -m pip install -q numpy pandas businesstimedelta pyarrow polars
 	scripts/ensure-debian-packages.sh libbenchmark-dev
 	$(CMAKE_CONFIGURE) -S . -B build/bench -DMARVEK_MODULE=OFF -DMARVEK_BENCHMARKS=ON >/dev/null
 	$(CMAKE) --build build/bench -j $(JOBS)
@@ -134,6 +134,8 @@ fuzz: fuzz-build
 	build/fuzz/json_reader_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/corpus-work fuzz/corpus
 	mkdir -p fuzz/payload-corpus-work
 	build/fuzz/payload_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/payload-corpus-work fuzz/payload_corpus
+	mkdir -p fuzz/arrow-corpus-work
+	build/fuzz/arrow_fuzz -max_total_time=$${FUZZ_SECONDS:-600} -max_len=4096 fuzz/arrow-corpus-work fuzz/arrow_corpus
 
 # clang-format from PyPI, pinned so that every machine formats alike.
 format: $(VENV)/.created

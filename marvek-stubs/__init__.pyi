@@ -37,6 +37,14 @@ Conventions shared by the whole module:
   values; NaT answers NaT (and fails with its position where the answer is a bool or an int);
   a failing row fails the call with " (at position N)" added to the scalar message. numpy in,
   numpy out (ns when the first column is in ns, else us); pandas in, a Series on its index.
+* Arrow columns are columns too: any object exporting the Arrow PyCapsule interface
+  (``__arrow_c_array__`` or ``__arrow_c_stream__``: a pyarrow ``Array``/``ChunkedArray``, a polars
+  ``Series``...) holding ``timestamp`` values of unit s, ms, us or ns without a time zone (or
+  ``duration`` values where a duration is read) is read in place, chunks in order, a null as
+  NaT. The answer comes back as the input's own kind (a polars ``Series``, a pyarrow ``Array``),
+  nulls where numpy would give NaT; neither numpy nor pyarrow is needed for polars. A time zone
+  fails with "expected a datetime without tzinfo", another Arrow type with TypeError naming its
+  format string, a malformed array with ValueError "malformed Arrow array: ...".
 * Every object that holds a value can be pickled and copied with :mod:`copy`; a copy is
   independent of its original.
 """
@@ -1691,8 +1699,9 @@ class MarvekTimeline:
 
         ``instants`` is a sequence of naive datetimes, a one-dimensional numpy ``datetime64``
         array (units from days to nanoseconds, read at microsecond resolution, floored) or a
-        pandas ``Series``/``DatetimeIndex`` of tz-naive timestamps; arrays are read straight
-        from memory. Every element is read before any lookup.
+        pandas ``Series``/``DatetimeIndex`` of tz-naive timestamps, or an Arrow column of
+        timestamps without a time zone (pyarrow, polars...); arrays are read straight from
+        memory. Every element is read before any lookup.
 
         :raises ValueError: "NaT at position N cannot be read as an instant." for a missing
             value; "Timestamp is outside the compiled timeline." for the first instant outside

@@ -9,6 +9,7 @@
 
 #include "base/checked_math.h"
 #include "columns/columns.h"
+#include "lib/arrow.h"
 #include "lib/errors.h"
 #include "lib/owned.h"
 #include "time/civil.h"
@@ -340,41 +341,75 @@ PyObject* series_on(PyObject* values, PyObject* column) {
   return check(PyObject_Call(series_type.get(), positional.get(), keywords.get()));
 }
 
+// A pandas object that exports Arrow data stays with the pandas reading (tz-aware or
+// Arrow-backed values are no numpy column, and keep the scalar messages).
+std::optional<Column> read_arrow(PyObject* object, ColumnType type) {
+  if (pandas_series.holds(object) || pandas_index.holds(object) || !exports_arrow(object)) {
+    return std::nullopt;
+  }
+  columns::MicrosColumn micros =
+      read_arrow_column(object, type == ColumnType::instants ? columns::ArrowValues::instants
+                                                             : columns::ArrowValues::durations);
+  const bool nanoseconds = micros.nanoseconds();
+  return Column{std::move(micros), nanoseconds, nullptr, Owned(Py_NewRef(object))};
+}
+
 }  // namespace
 
 std::optional<Column> read_column(PyObject* object, ColumnType type) {
   const Owned array = one_dimensional_array(object, type);
-  if (array == nullptr) return std::nullopt;
+  if (array == nullptr) return read_arrow(object, type);
   const ArrayValues values(array.get(), type);
-  Column column{values.micros(true), values.nanoseconds(), nullptr};
+  Column column{columns::MicrosColumn(values.micros(true)), values.nanoseconds(), nullptr, nullptr};
   if (array.get() != object) column.pandas.reset(Py_NewRef(object));
   return column;
 }
 
-AnswerColumn::AnswerColumn(size_t rows, AnswerType type) : type_(type), rows_(rows) {
+AnswerColumn::AnswerColumn(size_t rows, AnswerType type, const AnswerShape& shape)
+    : type_(type), rows_(rows), shape_(shape) {
+  if (shape.arrow != nullptr) {
+    if (type == AnswerType::flags) {
+      arrow_flags_ = std::make_unique<bool[]>(rows);
+      memory_ = arrow_flags_.get();
+    } else {
+      arrow_values_.resize(rows);
+      memory_ = arrow_values_.data();
+    }
+    return;
+  }
   const Owned numpy = loaded_module("numpy");
   array_.reset(check(PyObject_CallMethod(numpy.get(), "empty", "ns", static_cast<Py_ssize_t>(rows),
                                          numpy_type(type))));
   if (PyObject_GetBuffer(array_.get(), &buffer_, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) < 0) {
     throw PythonError{};
   }
+  memory_ = buffer_.buf;
 }
 
 AnswerColumn::~AnswerColumn() {
-  PyBuffer_Release(&buffer_);
+  if (array_ != nullptr) PyBuffer_Release(&buffer_);
 }
 
-PyObject* AnswerColumn::finish(const AnswerShape& shape) {
+PyObject* AnswerColumn::finish() {
+  const bool times = type_ == AnswerType::instants || type_ == AnswerType::durations;
+  if (type_ == AnswerType::instants) check_instants(values(), rows_);
+  const bool nanos = times && shape_.nanoseconds && to_nanoseconds(values(), rows_);
+  if (shape_.arrow != nullptr) {
+    if (type_ == AnswerType::flags) return arrow_bool_answer(shape_.arrow, flags(), rows_);
+    const columns::ArrowAnswer kind = type_ == AnswerType::instants ? columns::ArrowAnswer::instants
+                                      : type_ == AnswerType::durations
+                                          ? columns::ArrowAnswer::durations
+                                          : columns::ArrowAnswer::ints;
+    return arrow_answer(shape_.arrow, std::move(arrow_values_), kind, nanos);
+  }
   Owned answer(Py_NewRef(array_.get()));
-  if (type_ == AnswerType::instants || type_ == AnswerType::durations) {
-    if (type_ == AnswerType::instants) check_instants(values(), rows_);
-    const bool nanos = shape.nanoseconds && to_nanoseconds(values(), rows_);
+  if (times) {
     std::string dtype = type_ == AnswerType::instants ? "M8[" : "m8[";
     dtype += nanos ? "ns]" : "us]";
     answer.reset(check(PyObject_CallMethod(array_.get(), "view", "s", dtype.c_str())));
   }
-  if (shape.pandas == nullptr) return answer.release();
-  return series_on(answer.get(), shape.pandas);
+  if (shape_.pandas == nullptr) return answer.release();
+  return series_on(answer.get(), shape_.pandas);
 }
 
 std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object) {
@@ -383,6 +418,19 @@ std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object) {
   std::vector<Instant> instants;
   instants.reserve(micros->size());
   for (const int64_t value : *micros) instants.push_back(columns::instant_from_micros(value));
+  return instants;
+}
+
+std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object) {
+  const std::optional<Column> column = read_arrow(object, ColumnType::instants);
+  if (!column) return std::nullopt;
+  std::vector<Instant> instants;
+  instants.reserve(column->micros.size());
+  for (size_t i = 0; i < column->micros.size(); ++i) {
+    const int64_t value = column->micros.data()[i];
+    if (value == kNaT) refuse_nat(static_cast<Py_ssize_t>(i));
+    instants.push_back(columns::instant_from_micros(value));
+  }
   return instants;
 }
 

@@ -65,8 +65,9 @@ AnswerShape ColumnArgs::shape() const {
   AnswerShape shape;
   if (found()) shape.nanoseconds = columns_[first_]->nanoseconds;
   for (const std::optional<Column>& column : columns_) {
-    if (column && column->pandas) {
+    if (column && (column->pandas || column->arrow)) {
       shape.pandas = column->pandas.get();
+      shape.arrow = column->arrow.get();
       break;
     }
   }

@@ -198,6 +198,10 @@ PyObject* instant_items(PyObject* object, std::vector<Instant>& array) {
       array = std::move(*instants);
       return nullptr;
     }
+    if (std::optional<std::vector<Instant>> instants = read_arrow_instants(object)) {
+      array = std::move(*instants);
+      return nullptr;
+    }
   }
   if (!PySequence_Check(object)) {
     PyObject* abc = sequence_abc();

@@ -39,7 +39,7 @@ std::string_view to_text(PyObject* object);
 std::vector<Instant> to_instants(PyObject* object);  // a sequence of naive datetimes, not str
 
 // The first step of for_each_instant: the object's items as a fast sequence (a new reference),
-// or nullptr when it is a datetime64 array, whose instants are then in `array`.
+// or nullptr when it is a datetime64 array or an Arrow column, whose instants are then in `array`.
 PyObject* instant_items(PyObject* object, std::vector<Instant>& array);
 
 // Reads a sequence of instants as to_instants does, without keeping them: calls

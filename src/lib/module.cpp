@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/aliases.h"
+#include "lib/arrow.h"
 #include "lib/class_spec.h"
 #include "lib/convert.h"
 #include "lib/pickling.h"
@@ -108,8 +109,8 @@ constexpr SpecFactory kClasses[kClassCount] = {
 PyObject* create_module() {
   PyObject* module = PyModule_Create(&module_definition);
   if (module == nullptr) return nullptr;
-  bool ok =
-      init_conversions() && insert(module, "__version__", PyUnicode_FromString(MARVEK_VERSION));
+  bool ok = init_conversions() && init_arrow() &&
+            insert(module, "__version__", PyUnicode_FromString(MARVEK_VERSION));
   for (int i = 0; ok && i < kClassCount; ++i) {
     ClassSpec spec = kClasses[i]();
     add_pickling(spec);

@@ -45,11 +45,11 @@ PyObject* have_capacity(PyObject* self, const Args& args, int32_t minimum) {
   if (!columns.found()) return nullptr;
   const SharedCalendar calendar = snapshot_of<Calendar>(self);
   const columns::Arg instants = columns.instants(0);
-  AnswerColumn answer(columns.rows(), AnswerType::flags);
+  AnswerColumn answer(columns.rows(), AnswerType::flags, columns.shape());
   without_lock([&] {
     columns::have_capacity(*calendar, columns.rows(), instants, minimum, answer.flags());
   });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 // A TimeWindow target asks about the whole window, anything else about an instant. The target is
@@ -88,10 +88,10 @@ PyObject* capacities_at(PyObject* self, const Args& args) {
   if (!columns.found()) return nullptr;
   const SharedCalendar calendar = snapshot_of<Calendar>(self);
   const columns::Arg instants = columns.instants(0);
-  AnswerColumn answer(columns.rows(), AnswerType::counts);
+  AnswerColumn answer(columns.rows(), AnswerType::counts, columns.shape());
   without_lock(
       [&] { columns::capacities_at(*calendar, columns.rows(), instants, answer.values()); });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 PyObject* get_capacity_at(PyObject* self, const Args& args) {
@@ -125,11 +125,11 @@ PyObject* transition_times(PyObject* self, const Args& args, columns::Transition
   const SharedCalendar calendar = snapshot_of<Calendar>(self);
   const columns::Arg instants = columns.instants(0);
   const std::optional<columns::Arg> radius = columns.optional_durations(1);
-  AnswerColumn answer(columns.rows(), AnswerType::instants);
+  AnswerColumn answer(columns.rows(), AnswerType::instants, columns.shape());
   without_lock([&] {
     columns::transition_times(*calendar, columns.rows(), which, instants, radius, answer.values());
   });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 template <Transition transition, columns::Transition which>

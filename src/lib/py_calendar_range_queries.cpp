@@ -43,10 +43,10 @@ PyObject* next_open_times(PyObject* self, const Args& args) {
   const SharedCalendar calendar = snapshot_of<Calendar>(self);
   const columns::Arg starts = columns.instants(0);
   const std::optional<columns::Arg> until = columns.optional_instants(1);
-  AnswerColumn answer(columns.rows(), AnswerType::instants);
+  AnswerColumn answer(columns.rows(), AnswerType::instants, columns.shape());
   without_lock(
       [&] { columns::next_open_times(*calendar, columns.rows(), starts, until, answer.values()); });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 PyObject* add_work_durations(PyObject* self, const Args& args) {
@@ -56,12 +56,12 @@ PyObject* add_work_durations(PyObject* self, const Args& args) {
   const columns::Arg starts = columns.instants(0);
   const columns::Arg durations = columns.durations(1);
   const std::optional<columns::Arg> until = columns.optional_instants(2);
-  AnswerColumn answer(columns.rows(), AnswerType::instants);
+  AnswerColumn answer(columns.rows(), AnswerType::instants, columns.shape());
   without_lock([&] {
     columns::add_work_durations(*calendar, columns.rows(), starts, durations, until,
                                 answer.values());
   });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 using RangeKernel = void (*)(const Calendar&, size_t, columns::Arg, columns::Arg, int64_t*);
@@ -73,9 +73,9 @@ PyObject* over_ranges(PyObject* self, const Args& args) {
   const SharedCalendar calendar = snapshot_of<Calendar>(self);
   const columns::Arg starts = columns.instants(0);
   const columns::Arg ends = columns.instants(1);
-  AnswerColumn answer(columns.rows(), type);
+  AnswerColumn answer(columns.rows(), type, columns.shape());
   without_lock([&] { kernel(*calendar, columns.rows(), starts, ends, answer.values()); });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 PyObject* get_next_open_time(PyObject* self, const Args& args) {

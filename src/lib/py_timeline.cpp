@@ -98,11 +98,11 @@ PyObject* capacities_at(PyObject* self, const Args& args) {
   if (!columns.found()) return nullptr;
   const SharedTimeline timeline = snapshot_of<Timeline>(self);
   const columns::Arg instants = columns.instants(0);
-  AnswerColumn answer(columns.rows(), AnswerType::counts);
+  AnswerColumn answer(columns.rows(), AnswerType::counts, columns.shape());
   without_lock([&] {
     columns::capacities_at(*timeline.compiled, columns.rows(), instants, answer.values());
   });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 PyObject* can_work_at(PyObject* self, const Args& args) {
@@ -110,10 +110,10 @@ PyObject* can_work_at(PyObject* self, const Args& args) {
   if (!columns.found()) return nullptr;
   const SharedTimeline timeline = snapshot_of<Timeline>(self);
   const columns::Arg instants = columns.instants(0);
-  AnswerColumn answer(columns.rows(), AnswerType::flags);
+  AnswerColumn answer(columns.rows(), AnswerType::flags, columns.shape());
   without_lock(
       [&] { columns::can_work(*timeline.compiled, columns.rows(), instants, answer.flags()); });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 PyObject* working_durations(PyObject* self, const Args& args) {
@@ -122,11 +122,11 @@ PyObject* working_durations(PyObject* self, const Args& args) {
   const SharedTimeline timeline = snapshot_of<Timeline>(self);
   const columns::Arg starts = columns.instants(0);
   const columns::Arg ends = columns.instants(1);
-  AnswerColumn answer(columns.rows(), AnswerType::durations);
+  AnswerColumn answer(columns.rows(), AnswerType::durations, columns.shape());
   without_lock([&] {
     columns::working_durations(*timeline.compiled, columns.rows(), starts, ends, answer.values());
   });
-  return answer.finish(columns.shape());
+  return answer.finish();
 }
 
 PyObject* get_capacity_at(PyObject* self, const Args& args) {
