@@ -45,7 +45,7 @@ def main(rows: int) -> None:
     stamps = readings["at"].to_numpy()  # datetime64[ns]; each value is floored to the microsecond
 
     started = clock.perf_counter()
-    crews = np.asarray(timeline.GetCapacitiesAt(stamps))
+    crews = timeline.GetCapacitiesAt(stamps)  # an int64 array
     took = clock.perf_counter() - started
     readings = readings.assign(crews=crews)
     print(f"{len(readings):,} readings looked up in {took * 1e3:.1f} ms "
@@ -54,7 +54,7 @@ def main(rows: int) -> None:
 
     # The same answers as for a list of datetime objects, only without building those objects.
     head = stamps[:1000]
-    assert timeline.GetCapacitiesAt(head) == timeline.GetCapacitiesAt(list(pd.DatetimeIndex(head).to_pydatetime()))
+    assert timeline.GetCapacitiesAt(head).tolist() == timeline.GetCapacitiesAt(list(pd.DatetimeIndex(head).to_pydatetime()))
 
     unstaffed = readings.loc[readings["crews"] == 0, "at"].to_numpy()[:3]
     for analysis in timeline.AnalyzeMany(unstaffed):

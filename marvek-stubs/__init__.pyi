@@ -1694,18 +1694,29 @@ class MarvekTimeline:
         :raises ValueError: "Timestamp is outside the compiled timeline."
         """
 
-    def GetCapacitiesAt(self, instants: _Instants) -> list[int]:
-        """The capacity at each instant, in order, as a list.
+    @overload
+    def GetCapacitiesAt(self, instants: _TimeColumn) -> pd.Series[int]:
+        """Column form: a pandas column answers a Series on its index."""
 
-        ``instants`` is a sequence of naive datetimes, a one-dimensional numpy ``datetime64``
-        array (units from days to nanoseconds, read at microsecond resolution, floored) or a
-        pandas ``Series``/``DatetimeIndex`` of tz-naive timestamps, or an Arrow column of
-        timestamps without a time zone (pyarrow, polars...); arrays are read straight from
-        memory. Every element is read before any lookup.
+    @overload
+    def GetCapacitiesAt(self, instants: _Times) -> _Counts:
+        """Column form: a numpy column answers an int64 array."""
+
+    @overload
+    def GetCapacitiesAt(self, instants: Sequence[datetime]) -> list[int]:
+        """The capacity at each instant, in order.
+
+        ``instants`` is a sequence of naive datetimes (answered as a list), or a column: a
+        one-dimensional numpy ``datetime64`` array (units from days to nanoseconds, read at
+        microsecond resolution, floored; answered as an int64 array), a pandas
+        ``Series``/``DatetimeIndex`` of tz-naive timestamps (answered as a Series on its index)
+        or an Arrow column of timestamps without a time zone (pyarrow, polars...; answered as
+        the input's own kind). Columns are read straight from memory, and every element is read
+        before any lookup.
 
         :raises ValueError: "NaT at position N cannot be read as an instant." for a missing
             value; "Timestamp is outside the compiled timeline." for the first instant outside
-            the window.
+            the window (with " (at position N)" for a column).
         """
 
     @overload

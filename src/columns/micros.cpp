@@ -29,4 +29,18 @@ NatFailure::NatFailure(size_t row)
     : Failure(FailureKind::value,
               "NaT at position " + std::to_string(row) + " cannot be read as an instant.") {}
 
+void refuse_nat(size_t rows, std::initializer_list<Arg> args) {
+  size_t first = rows;
+  for (const Arg& arg : args) {
+    const size_t scanned = arg.column ? first : (rows > 0 ? 1 : 0);
+    for (size_t row = 0; row < scanned; ++row) {
+      if (arg.values[row] == kNaT) {
+        first = arg.column ? row : 0;
+        break;
+      }
+    }
+  }
+  if (first < rows) throw NatFailure(first);
+}
+
 }  // namespace marvek::columns

@@ -11,20 +11,16 @@ namespace {
 // Calls write(row, capacity) for every row.
 template <class Write>
 void for_each_capacity(const Calendar& calendar, size_t rows, Arg instants, Write write) {
+  refuse_nat(rows, {instants});
   if (is_composite(calendar)) {
     for_each_row(rows, [&](size_t row) {
-      const int64_t t = instants[row];
-      if (t == kNaT) throw NatFailure(row);
-      write(row, indexed_capacity_at(calendar, instant_from_micros(t)));
+      write(row, indexed_capacity_at(calendar, instant_from_micros(instants[row])));
     });
     return;
   }
   const CalendarIndex& index = calendar_index(calendar);
-  for_each_row(rows, [&](size_t row) {
-    const int64_t t = instants[row];
-    if (t == kNaT) throw NatFailure(row);
-    write(row, index.capacity_at(instant_from_micros(t)));
-  });
+  for_each_row(
+      rows, [&](size_t row) { write(row, index.capacity_at(instant_from_micros(instants[row]))); });
 }
 
 }  // namespace

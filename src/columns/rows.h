@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "base/failure.h"
@@ -15,6 +16,10 @@ class NatFailure : public Failure {
  public:
   explicit NatFailure(size_t row);
 };
+
+// Where the answer is a bool or an int, a NaT has no answer: like a value that cannot be read,
+// it fails before any row is asked, with the NatFailure of the first row holding one.
+void refuse_nat(size_t rows, std::initializer_list<Arg> args);
 
 // Calls answer(row) for each row in order; a Failure of a row is thrown again with
 // " (at position N)" added to its message.

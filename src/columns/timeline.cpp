@@ -8,8 +8,8 @@ namespace {
 
 template <class Write>
 void for_each_capacity(const Timeline& timeline, size_t rows, Arg instants, Write write) {
+  refuse_nat(rows, {instants});
   for_each_row(rows, [&](size_t row) {
-    if (instants[row] == kNaT) throw NatFailure(row);
     const Instant t = instant_from_micros(instants[row]);
     write(row, contains(timeline.window, t) ? capacity_inside(timeline, t)
                                             : timeline_capacity_at(timeline, t));

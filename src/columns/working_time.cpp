@@ -149,11 +149,11 @@ void working_durations(const Calendar& calendar, size_t rows, Arg starts, Arg en
 }
 
 void working_ticks(const Calendar& calendar, size_t rows, Arg starts, Arg ends, int64_t* out) {
+  refuse_nat(rows, {starts, ends});
   const WorkingTimeIndex& index = working_index(calendar);
   for_each_row(rows, [&](size_t row) {
     const int64_t start = starts[row];
     const int64_t end = ends[row];
-    if (start == kNaT || end == kNaT) throw NatFailure(row);
     if (const auto worked = worked_in_blocks(index, start, end)) {
       out[row] = *worked / kNanosPerMicro * 10;
       return;

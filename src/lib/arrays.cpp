@@ -434,22 +434,4 @@ std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object) {
   return instants;
 }
 
-bool read_datetime64_pieces(PyObject* object, const std::function<void(size_t)>& begin,
-                            const std::function<void(const std::vector<Instant>&)>& piece) {
-  const std::optional<std::vector<int64_t>> micros = instant_micros(object);
-  if (!micros) return false;
-  begin(micros->size());
-  std::vector<Instant> instants;
-  instants.reserve(kArrayPiece);
-  for (size_t first = 0; first < micros->size(); first += kArrayPiece) {
-    instants.clear();
-    const size_t last = std::min(micros->size(), first + kArrayPiece);
-    for (size_t i = first; i < last; ++i) {
-      instants.push_back(columns::instant_from_micros((*micros)[i]));
-    }
-    piece(instants);
-  }
-  return true;
-}
-
 }  // namespace marvek::py

@@ -22,7 +22,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,14 +94,5 @@ std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object);
 // The instants of an Arrow column (as read_column reads one) for the bulk lookups, a null
 // refused as NaT is; nullopt for anything that is not one.
 std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object);
-
-inline constexpr size_t kArrayPiece = 4096;
-
-// The same reading for callers that use the instants piece by piece: every value is checked
-// first (so a failure comes before anything is used), then begin(count) is called and piece()
-// receives the instants in order, at most kArrayPiece at a time.
-// False, with nothing called, for an object that read_datetime64_array leaves to the caller.
-bool read_datetime64_pieces(PyObject* object, const std::function<void(size_t)>& begin,
-                            const std::function<void(const std::vector<Instant>&)>& piece);
 
 }  // namespace marvek::py

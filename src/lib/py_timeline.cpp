@@ -137,29 +137,11 @@ PyObject* get_capacity_at(PyObject* self, const Args& args) {
   return from_capacity(timeline_capacity_at(*timeline, args.get(0, to_instant)));
 }
 
-// A datetime64 array is looked up piece by piece into the list, so no copy of all its instants
-// is made; every value is checked before the first lookup, as for a list. nullptr for anything
-// else.
-PyObject* capacities_of_array(const Timeline& timeline, PyObject* instants) {
-  Owned list;
-  Py_ssize_t filled = 0;
-  const bool read = read_datetime64_pieces(
-      instants,
-      [&](size_t count) { list.reset(check(PyList_New(static_cast<Py_ssize_t>(count)))); },
-      [&](const std::vector<Instant>& piece) {
-        for (const int32_t capacity : timeline_capacities_at(timeline, piece)) {
-          PyList_SET_ITEM(list.get(), filled++, from_capacity(capacity));
-        }
-      });
-  return read ? list.release() : nullptr;
-}
-
+// A column (numpy, pandas, Arrow) answers a column, as GetCapacityAt does; a list or any other
+// sequence of datetimes answers a list.
 PyObject* get_capacities_at(PyObject* self, const Args& args) {
+  if (PyObject* answers = capacities_at(self, args)) return answers;
   Shared<Timeline> timeline(self);
-  if (PyObject* list = args.get(
-          0, [&](PyObject* instants) { return capacities_of_array(*timeline, instants); })) {
-    return list;
-  }
   return args.get(0, [&](PyObject* instants) { return capacities_list(*timeline, instants); });
 }
 

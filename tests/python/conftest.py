@@ -80,3 +80,11 @@ def plant():
         .SetOpenWindow("overtime", at(4, 22), at(5, 2))
         .SetCapacityWindow("staffing", at(0, 14), at(0, 22), 2)
     )
+
+
+def values_of(answer):
+    """The values of an answer column (numpy, pandas, pyarrow or polars) or list, as a list."""
+    for method in ("to_pylist", "to_list", "tolist"):
+        if hasattr(answer, method):
+            return getattr(answer, method)()
+    return list(answer)

@@ -13,7 +13,7 @@ import polars as pl
 import pytest
 from hypothesis import given, settings, strategies as st
 
-from conftest import at
+from conftest import at, values_of
 from strategies import SPAN_END, SPAN_START, calendars, durations, instants
 
 UNITS = ["s", "ms", "us", "ns"]
@@ -52,7 +52,9 @@ def test_bulk_lookups_read_arrow_columns_as_their_numpy_arrays(timeline, keys, u
     numpy_values = keys.astype(f"M8[{unit}]")
     values = COLUMNS[column](pa.array(numpy_values))
     expected = values.to_numpy()
-    assert timeline.GetCapacitiesAt(values) == timeline.GetCapacitiesAt(expected)
+    answer = timeline.GetCapacitiesAt(values)
+    assert type(answer) is type(timeline.GetCapacityAt(values))  # the input's own kind
+    assert values_of(answer) == values_of(timeline.GetCapacitiesAt(expected))
     many = timeline.AnalyzeMany(values[:20], True)
     reference = timeline.AnalyzeMany(expected[:20], True)
     assert [(a.Instant, a.CurrentWindow, a.Matches) for a in many] == [
@@ -61,8 +63,8 @@ def test_bulk_lookups_read_arrow_columns_as_their_numpy_arrays(timeline, keys, u
 
 
 def test_an_empty_column_gives_an_empty_answer(timeline):
-    assert timeline.GetCapacitiesAt(pa.array([], pa.timestamp("us"))) == []
-    assert timeline.GetCapacitiesAt(pa.chunked_array([], pa.timestamp("ns"))) == []
+    assert values_of(timeline.GetCapacitiesAt(pa.array([], pa.timestamp("us")))) == []
+    assert values_of(timeline.GetCapacitiesAt(pa.chunked_array([], pa.timestamp("ns")))) == []
 
 
 @pytest.mark.parametrize("column", COLUMNS)
@@ -296,7 +298,7 @@ def test_streams_of_any_producer_are_read_chunk_by_chunk(timeline, keys):
         def __arrow_c_stream__(self, requested_schema=None):
             return values.__arrow_c_stream__()
 
-    assert timeline.GetCapacitiesAt(Stream()) == timeline.GetCapacitiesAt(keys)
+    assert pa.array(timeline.GetCapacitiesAt(Stream())).to_pylist() == values_of(timeline.GetCapacitiesAt(keys))
 
 
 def test_other_producers_get_a_column_any_arrow_consumer_takes_over(office):
@@ -326,7 +328,7 @@ def test_arrow_columns_need_neither_numpy_nor_pyarrow():
         calendar = marvek.MarvekCalendar.Weekdays(time(8), time(17))
         timeline = calendar.Compile(datetime(2024, 3, 4), datetime(2024, 3, 5))
         instants = polars.Series([datetime(2024, 3, 4, 9), datetime(2024, 3, 4, 18)])
-        assert timeline.GetCapacitiesAt(instants) == [1, 0]
+        assert list(timeline.GetCapacitiesAt(instants)) == [1, 0]
         later = calendar.AddWorkDuration(instants, timedelta(hours=1))
         assert isinstance(later, polars.Series)
         assert later.to_list() == [datetime(2024, 3, 4, 10), datetime(2024, 3, 5, 9)]

@@ -40,9 +40,9 @@ def as_datetimes(values):
 def test_arrays_give_the_answers_of_their_datetimes(timeline, keys, unit, order):
     values = keys.astype(f"{order}M8[{unit}]")
     expected = timeline.GetCapacitiesAt(as_datetimes(values))
-    assert type(timeline.GetCapacitiesAt(values)) is list
-    assert timeline.GetCapacitiesAt(values) == expected
-    assert timeline.GetCapacitiesAt(values[::-3]) == expected[::-3]
+    answer = timeline.GetCapacitiesAt(values)
+    assert answer.dtype == np.int64 and answer.tolist() == expected  # an array for an array
+    assert timeline.GetCapacitiesAt(values[::-3]).tolist() == expected[::-3]
     many = timeline.AnalyzeMany(values[:20], True)
     reference = timeline.AnalyzeMany(as_datetimes(values[:20]), True)
     assert [(a.Instant, a.CurrentWindow, a.Matches) for a in many] == [
@@ -52,7 +52,7 @@ def test_arrays_give_the_answers_of_their_datetimes(timeline, keys, unit, order)
 
 def test_long_arrays_are_checked_whole_before_any_lookup(timeline, keys):
     values = np.tile(keys, 30)  # several thousand values
-    assert timeline.GetCapacitiesAt(values) == timeline.GetCapacitiesAt(as_datetimes(values))
+    assert timeline.GetCapacitiesAt(values).tolist() == timeline.GetCapacitiesAt(as_datetimes(values))
     values[5] = np.datetime64("2100-01-01", "ns")
     with pytest.raises(ValueError, match="Timestamp is outside the compiled timeline."):
         timeline.GetCapacitiesAt(values)
@@ -73,7 +73,9 @@ def test_long_arrays_are_checked_whole_before_any_lookup(timeline, keys):
 def test_pandas_columns_give_the_answers_of_their_datetimes(timeline, keys, column):
     values = column(keys)
     expected = timeline.GetCapacitiesAt(as_datetimes(values.to_numpy()))
-    assert timeline.GetCapacitiesAt(values) == expected
+    answer = timeline.GetCapacitiesAt(values)
+    assert isinstance(answer, pd.Series) and answer.index.equals(values if isinstance(values, pd.Index) else values.index)
+    assert answer.tolist() == expected
 
 
 @pytest.mark.parametrize(

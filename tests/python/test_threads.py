@@ -159,7 +159,9 @@ def test_column_questions_race_edits_and_each_other(office):
 
     def ask():
         for _ in range(ROUNDS // 10):
-            assert column_answers(office, starts) in states.values()
+            # Each question answers one state; an edit may fall between two of them.
+            for seen, *possible in zip(column_answers(office, starts), *states.values()):
+                assert seen in possible
             assert column_answers(both, starts) == composite
 
     def edit():

@@ -88,8 +88,8 @@ def timelines(cal: MarvekCalendar) -> None:
     assert_type(timeline.Analyze(monday, tuesday), MarvekTimelineAnalysis)
     assert_type(timeline.Analyze(monday).Matches, list[MarvekWindowMatch])
     stamps = np.array(["2024-03-04T08:00", "2024-03-04T12:30"], dtype="datetime64[s]")
-    assert_type(timeline.GetCapacitiesAt(stamps), list[int])
-    assert_type(timeline.GetCapacitiesAt(pd.Series(stamps)), list[int])
+    assert_type(timeline.GetCapacitiesAt(stamps), npt.NDArray[np.int64])
+    assert_type(timeline.GetCapacitiesAt(pd.DatetimeIndex(stamps)), "pd.Series[int]")
     assert_type(timeline.AnalyzeMany(pd.DatetimeIndex(stamps)), list[MarvekInstantAnalysis])
     timeline.GetCapacitiesAt("2024-03-04")  # type: ignore[arg-type]
     batch = MarvekTimelineBatch(timeline for _ in range(2))
