@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "base/checked_math.h"
+#include "base/messages.h"
+#include "columns/columns.h"
 #include "lib/errors.h"
 #include "time/civil.h"
 
@@ -17,10 +17,7 @@ namespace marvek::py {
 
 namespace {
 
-struct Release {
-  void operator()(PyObject* object) const { Py_DECREF(object); }
-};
-using Owned = std::unique_ptr<PyObject, Release>;
+using columns::kNaT;
 
 // A class of numpy or pandas, found once its module has been imported by the program; this
 // code never imports it.
@@ -68,61 +65,68 @@ LoadedClass numpy_dtype("numpy", "dtype");
 LoadedClass pandas_series("pandas", "Series");
 LoadedClass pandas_index("pandas", "Index");
 
+// A module the program has loaded (a new reference), asked for once one of its objects has been
+// seen; ImportError if it is gone from sys.modules since.
+ObjectRef loaded_module(const char* name) {
+  const ObjectRef text(check(PyUnicode_FromString(name)));
+  PyObject* module = PyImport_GetModule(text.get());
+  if (module == nullptr && !PyErr_Occurred()) {
+    PyErr_Format(PyExc_ImportError, "%s is not loaded", name);
+  }
+  return ObjectRef(check(module));
+}
+
+constexpr int64_t kMicrosPerSecond = 1'000'000;
+constexpr int64_t kMicrosPerDay = kSecondsPerDay * kMicrosPerSecond;
 // The instants a datetime can hold: 0001-01-01 00:00:00 to 9999-12-31 23:59:59.999999.
-constexpr int64_t kFirstSecond = days_from_civil(1, 1, 1) * kSecondsPerDay;
-constexpr int64_t kLastSecond = days_from_civil(9999, 12, 31) * kSecondsPerDay + kSecondsPerDay - 1;
+constexpr int64_t kFirstMicro = days_from_civil(1, 1, 1) * kMicrosPerDay;
+constexpr int64_t kLastMicro = (days_from_civil(9999, 12, 31) + 1) * kMicrosPerDay - 1;
 
 // The proleptic Gregorian year of any day count: dates repeat every 400 years (146097 days).
 int64_t year_of_day(int64_t days) {
   return civil_from_days(floor_mod(days, 146097)).year + floor_div(days, 146097) * 400;
 }
 
-// Units of whole seconds or more: D (86400 s), h, m, s.
-template <int64_t kSecondsPerUnit>
-struct WholeSeconds {
-  static constexpr int64_t kFirst = floor_div(kFirstSecond, kSecondsPerUnit);
-  static constexpr int64_t kLast = floor_div(kLastSecond, kSecondsPerUnit);
+constexpr int64_t ceil_div(int64_t a, int64_t b) {
+  return -floor_div(-a, b);
+}
 
-  static bool in_range(int64_t value) { return value >= kFirst && value <= kLast; }
-  static Instant instant(int64_t value) { return {value * kSecondsPerUnit, 0}; }
-  static int64_t day(int64_t value) { return floor_div(value, kSecondsPerDay / kSecondsPerUnit); }
+// One datetime64 / timedelta64 unit, kNanos nanoseconds long: its values in microseconds
+// (floored) and the values a datetime or a 64-bit count of microseconds can hold.
+template <int64_t kNanos>
+struct Unit {
+  static constexpr int64_t kPerDay = kMicrosPerDay * 1000 / kNanos;
+  static constexpr bool kFine = kNanos < 1000;  // ns: every value fits both ranges
+  static constexpr int64_t kMicros = kFine ? 1 : kNanos / 1000;
+
+  static int64_t micros(int64_t value) {
+    if constexpr (kFine) return floor_div(value, 1000 / kNanos);
+    return value * kMicros;
+  }
+  static bool instant_fits(int64_t value) {
+    if constexpr (kFine) return true;
+    return value >= ceil_div(kFirstMicro, kMicros) && value <= floor_div(kLastMicro, kMicros);
+  }
+  static bool duration_fits(int64_t value) {
+    if constexpr (kFine) return true;
+    return value >= -(INT64_MAX / kMicros) && value <= INT64_MAX / kMicros;
+  }
+  static int64_t year(int64_t value) { return year_of_day(floor_div(value, kPerDay)); }
 };
 
-// Fractions of a second: ms, us, ns; nanoseconds floored to whole microseconds.
-template <int64_t kUnitsPerSecond>
-struct Fractions {
-  static constexpr int64_t kPerMicro =
-      kUnitsPerSecond > 1'000'000 ? kUnitsPerSecond / 1'000'000 : 1;
-  static constexpr int64_t kNanosPerUnit =
-      kUnitsPerSecond > 1'000'000 ? 1 : kNanosPerSecond / kUnitsPerSecond;
+[[gnu::cold, gnu::noinline, noreturn]] void refuse_nat(Py_ssize_t position) {
+  PyErr_Format(PyExc_ValueError, "NaT at position %zd cannot be read as an instant.", position);
+  throw PythonError{};
+}
 
-  static bool in_range(int64_t value) {
-    const int64_t second = floor_div(value, kUnitsPerSecond);
-    return second >= kFirstSecond && second <= kLastSecond;
-  }
-  static Instant instant(int64_t value) {
-    const int64_t second = floor_div(value, kUnitsPerSecond);
-    const int64_t fraction = value - second * kUnitsPerSecond;
-    const int64_t nanos =
-        kUnitsPerSecond > 1'000'000 ? fraction / kPerMicro * 1000 : fraction * kNanosPerUnit;
-    return {second, static_cast<uint32_t>(nanos)};
-  }
-  static int64_t day(int64_t value) {
-    return floor_div(floor_div(value, kUnitsPerSecond), kSecondsPerDay);
-  }
-};
+[[gnu::cold, gnu::noinline, noreturn]] void refuse_year(int64_t year, size_t position) {
+  PyErr_Format(PyExc_ValueError, "year %lld is out of range (at position %zu)",
+               static_cast<long long>(year), position);
+  throw PythonError{};
+}
 
-// NaT is the smallest 64-bit value in every unit (in nanoseconds that is also a date, 1677).
-constexpr int64_t kNat = INT64_MIN;
-
-template <class Unit>
-[[gnu::cold, gnu::noinline, noreturn]] void refuse(int64_t value, Py_ssize_t position) {
-  if (value == kNat) {
-    PyErr_Format(PyExc_ValueError, "NaT at position %zd cannot be read as an instant.", position);
-  } else {
-    PyErr_Format(PyExc_ValueError, "year %lld is out of range",
-                 static_cast<long long>(year_of_day(Unit::day(value))));
-  }
+[[gnu::cold, gnu::noinline, noreturn]] void refuse_duration(Py_ssize_t position) {
+  PyErr_Format(PyExc_OverflowError, "%s (at position %zd)", messages::kDurationRange, position);
   throw PythonError{};
 }
 
@@ -141,50 +145,53 @@ int64_t value_at(const Values& values, Py_ssize_t i) {
   return value;
 }
 
-// Fails for the first value that no datetime can hold, NaT included.
-template <class Unit, bool kSwap>
-void check_values(const Values& values) {
+// Writes the microseconds of every value to `out`, in order; the first value that cannot be read
+// fails the call.
+template <class U, bool kSwap, ColumnType kType>
+void read_values(const Values& values, bool nat_allowed, int64_t* out) {
   for (Py_ssize_t i = 0; i < values.count; ++i) {
     const int64_t value = value_at<kSwap>(values, i);
-    if (!Unit::in_range(value) || value == kNat) [[unlikely]]
-      refuse<Unit>(value, i);
+    if (value == kNaT) [[unlikely]] {
+      if (!nat_allowed) refuse_nat(i);
+      out[i] = kNaT;
+      continue;
+    }
+    if constexpr (kType == ColumnType::instants) {
+      if (!U::instant_fits(value)) [[unlikely]]
+        refuse_year(U::year(value), static_cast<size_t>(i));
+    } else {
+      if (!U::duration_fits(value)) [[unlikely]]
+        refuse_duration(i);
+    }
+    out[i] = U::micros(value);
   }
 }
 
-// Appends the instants of values [first, first + count), checked before.
-template <class Unit, bool kSwap>
-void convert_values(const Values& values, Py_ssize_t first, Py_ssize_t count,
-                    std::vector<Instant>& out) {
-  for (Py_ssize_t i = first; i < first + count; ++i) {
-    out.push_back(Unit::instant(value_at<kSwap>(values, i)));
-  }
-}
+using Reader = void (*)(const Values&, bool, int64_t*);
 
-struct UnitReader {
+struct UnitReaders {
   std::string_view unit;
-  void (*check)(const Values&);
-  void (*convert)(const Values&, Py_ssize_t, Py_ssize_t, std::vector<Instant>&);
+  Reader readers[2][2];  // [swapped][durations]
 };
 
-template <class Unit, bool kSwap>
-constexpr UnitReader reader(std::string_view unit) {
-  return {unit, &check_values<Unit, kSwap>, &convert_values<Unit, kSwap>};
+template <int64_t kNanos>
+constexpr UnitReaders readers(std::string_view unit) {
+  using U = Unit<kNanos>;
+  return {unit,
+          {{&read_values<U, false, ColumnType::instants>,
+            &read_values<U, false, ColumnType::durations>},
+           {&read_values<U, true, ColumnType::instants>,
+            &read_values<U, true, ColumnType::durations>}}};
 }
 
-// Native byte order first, then swapped.
-template <class Unit>
-constexpr std::pair<UnitReader, UnitReader> readers(std::string_view unit) {
-  return {reader<Unit, false>(unit), reader<Unit, true>(unit)};
-}
-
-constexpr std::pair<UnitReader, UnitReader> kUnits[] = {
-    readers<WholeSeconds<kSecondsPerDay>>("D"),
-    readers<WholeSeconds<3600>>("h"),
-    readers<WholeSeconds<60>>("m"),
-    readers<WholeSeconds<1>>("s"),
-    readers<Fractions<1'000>>("ms"),
-    readers<Fractions<1'000'000>>("us"),
-    readers<Fractions<1'000'000'000>>("ns"),
+constexpr UnitReaders kUnits[] = {
+    readers<kMicrosPerDay * 1000>("D"),
+    readers<3'600'000'000'000>("h"),
+    readers<60'000'000'000>("m"),
+    readers<1'000'000'000>("s"),
+    readers<1'000'000>("ms"),
+    readers<1'000>("us"),
+    readers<1>("ns"),
 };
 
 std::string text_of(PyObject* object) {
@@ -198,59 +205,69 @@ std::string text_of(PyObject* object) {
 }
 
 std::string attribute_text(PyObject* object, const char* name) {
-  const Owned value(check(PyObject_GetAttrString(object, name)));
+  const ObjectRef value(check(PyObject_GetAttrString(object, name)));
   return text_of(value.get());
 }
 
-// The numpy datetime64 array behind a numpy array or a pandas Series or Index of tz-naive
-// datetime64 values (tz-aware values have a pandas dtype, not a numpy one); nullptr otherwise.
-Owned datetime64_array(PyObject* object) {
+// The dtype kind of a column of `type`: 'M' datetime64, 'm' timedelta64.
+const char* kind_of(ColumnType type) {
+  return type == ColumnType::instants ? "M" : "m";
+}
+
+// The numpy array behind a numpy array or a pandas Series or Index of tz-naive values of `type`
+// (tz-aware values have a pandas dtype, not a numpy one); nullptr otherwise.
+ObjectRef numpy_values(PyObject* object, ColumnType type) {
   if (numpy_array.holds(object)) {
-    const Owned dtype(check(PyObject_GetAttrString(object, "dtype")));
-    if (attribute_text(dtype.get(), "kind") != "M") return nullptr;
-    return Owned(Py_NewRef(object));
+    const ObjectRef dtype(check(PyObject_GetAttrString(object, "dtype")));
+    if (attribute_text(dtype.get(), "kind") != kind_of(type)) return nullptr;
+    return ObjectRef(Py_NewRef(object));
   }
   if (!pandas_series.holds(object) && !pandas_index.holds(object)) return nullptr;
-  const Owned dtype(check(PyObject_GetAttrString(object, "dtype")));
-  if (!numpy_dtype.holds(dtype.get()) || attribute_text(dtype.get(), "kind") != "M") {
+  const ObjectRef dtype(check(PyObject_GetAttrString(object, "dtype")));
+  if (!numpy_dtype.holds(dtype.get()) || attribute_text(dtype.get(), "kind") != kind_of(type)) {
     return nullptr;
   }
-  Owned array(check(PyObject_CallMethod(object, "to_numpy", nullptr)));
+  ObjectRef array(check(PyObject_CallMethod(object, "to_numpy", nullptr)));
   if (!numpy_array.holds(array.get())) return nullptr;
   return array;
 }
 
-[[gnu::cold, noreturn]] void refuse_unit(const std::string& dtype) {
+[[gnu::cold, noreturn]] void refuse_unit(const std::string& dtype, ColumnType type) {
   PyErr_Format(PyExc_TypeError,
-               "cannot read datetime64 values of dtype '%s' as instants (units D, h, m, s, ms, "
-               "us and ns are read)",
-               dtype.c_str());
+               "cannot read %s values of dtype '%s' as %s (units D, h, m, s, ms, us and ns are "
+               "read)",
+               type == ColumnType::instants ? "datetime64" : "timedelta64", dtype.c_str(),
+               type == ColumnType::instants ? "instants" : "durations");
   throw PythonError{};
 }
 
-// The values of a datetime64 array with the reader for their unit and byte order. numpy exports
-// no buffer for datetime64, so the memory is read through an int64 view of the same byte order.
+// The values of a datetime64 or timedelta64 array with the reader for their unit and byte order.
+// numpy exports no buffer for these dtypes, so the memory is read through an int64 view of the
+// same byte order.
 class ArrayValues {
  public:
-  explicit ArrayValues(PyObject* array) {
-    const Owned dtype(check(PyObject_GetAttrString(array, "dtype")));
+  ArrayValues(PyObject* array, ColumnType type) {
+    const ObjectRef dtype(check(PyObject_GetAttrString(array, "dtype")));
     const std::string text = attribute_text(dtype.get(), "str");  // "<M8[ns]"
-    const bool shaped = text.size() > 5 && text.compare(1, 3, "M8[") == 0 && text.back() == ']';
+    const bool shaped = text.size() > 5 && text.compare(2, 2, "8[") == 0 && text.back() == ']';
     const std::string_view unit =
         shaped ? std::string_view(text).substr(4, text.size() - 5) : std::string_view();
     const char order = text[0];
     const bool swap = (order == '>' && std::endian::native == std::endian::little) ||
                       (order == '<' && std::endian::native == std::endian::big);
-    for (const auto& [native, swapped] : kUnits) {
-      if (native.unit == unit) reader_ = swap ? swapped : native;
+    for (const UnitReaders& candidate : kUnits) {
+      if (candidate.unit == unit) {
+        reader_ = candidate.readers[swap][type == ColumnType::durations];
+        nanoseconds_ = unit == "ns";
+      }
     }
-    if (reader_.check == nullptr) refuse_unit(text);
+    if (reader_ == nullptr) refuse_unit(text, type);
     const std::string int_type = std::string(1, order == '|' ? '=' : order) + "i8";
     view_.reset(check(PyObject_CallMethod(array, "view", "s", int_type.c_str())));
     if (PyObject_GetBuffer(view_.get(), &buffer_, PyBUF_RECORDS_RO) < 0) throw PythonError{};
     if (buffer_.ndim != 1 || buffer_.itemsize != sizeof(int64_t)) {
       PyBuffer_Release(&buffer_);
-      refuse_unit(text);
+      refuse_unit(text, type);
     }
     values_ = {static_cast<const char*>(buffer_.buf), buffer_.shape[0], buffer_.strides[0]};
   }
@@ -258,54 +275,137 @@ class ArrayValues {
   ArrayValues& operator=(const ArrayValues&) = delete;
   ~ArrayValues() { PyBuffer_Release(&buffer_); }
 
-  Py_ssize_t count() const { return values_.count; }
-  void check_all() const { reader_.check(values_); }
-  void convert(Py_ssize_t first, Py_ssize_t count, std::vector<Instant>& out) const {
-    reader_.convert(values_, first, count, out);
+  size_t count() const { return static_cast<size_t>(values_.count); }
+  bool nanoseconds() const { return nanoseconds_; }
+  std::vector<int64_t> micros(bool nat_allowed) const {
+    std::vector<int64_t> out(count());
+    reader_(values_, nat_allowed, out.data());
+    return out;
   }
 
  private:
-  Owned view_;
+  ObjectRef view_;
   Py_buffer buffer_{};
   Values values_{};
-  UnitReader reader_{};
+  Reader reader_ = nullptr;
+  bool nanoseconds_ = false;
 };
 
-// The numpy array behind `object` when it is one-dimensional datetime64 data; nullptr otherwise.
-Owned one_dimensional_array(PyObject* object) {
-  Owned array = datetime64_array(object);
+// The numpy array behind `object` when it is one-dimensional data of `type`; nullptr otherwise.
+ObjectRef one_dimensional_array(PyObject* object, ColumnType type) {
+  ObjectRef array = numpy_values(object, type);
   if (array == nullptr) return nullptr;
-  const Owned dimensions(check(PyObject_GetAttrString(array.get(), "ndim")));
+  const ObjectRef dimensions(check(PyObject_GetAttrString(array.get(), "ndim")));
   const long ndim = PyLong_AsLong(dimensions.get());
   if (ndim == -1 && PyErr_Occurred()) throw PythonError{};
   return ndim == 1 ? std::move(array) : nullptr;
 }
 
+std::optional<std::vector<int64_t>> instant_micros(PyObject* object) {
+  const ObjectRef array = one_dimensional_array(object, ColumnType::instants);
+  if (array == nullptr) return std::nullopt;
+  return ArrayValues(array.get(), ColumnType::instants).micros(false);
+}
+
+const char* numpy_type(AnswerType type) {
+  return type == AnswerType::flags ? "bool" : "int64";
+}
+
+// The first instant no datetime can hold fails the call, as its conversion would.
+void check_instants(const int64_t* values, size_t rows) {
+  for (size_t i = 0; i < rows; ++i) {
+    const int64_t value = values[i];
+    if (value != kNaT && (value < kFirstMicro || value > kLastMicro)) [[unlikely]]
+      refuse_year(year_of_day(floor_div(value, kMicrosPerDay)), i);
+  }
+}
+
+// Microseconds to nanoseconds in place, when every value has a nanosecond form.
+bool to_nanoseconds(int64_t* values, size_t rows) {
+  constexpr int64_t kLimit = INT64_MAX / 1000;
+  for (size_t i = 0; i < rows; ++i) {
+    if (values[i] != kNaT && (values[i] > kLimit || values[i] < -kLimit)) return false;
+  }
+  for (size_t i = 0; i < rows; ++i) {
+    if (values[i] != kNaT) values[i] *= 1000;
+  }
+  return true;
+}
+
+// pandas.Series(values, index=..., name=..., copy=False) on the index of the column asked about.
+PyObject* series_on(PyObject* values, PyObject* column) {
+  const ObjectRef pandas = loaded_module("pandas");
+  const ObjectRef series_type(check(PyObject_GetAttrString(pandas.get(), "Series")));
+  const bool is_series = pandas_series.holds(column);
+  const ObjectRef index(is_series ? check(PyObject_GetAttrString(column, "index"))
+                                  : Py_NewRef(column));
+  const ObjectRef name(is_series ? check(PyObject_GetAttrString(column, "name"))
+                                 : Py_NewRef(Py_None));
+  const ObjectRef positional(check(PyTuple_Pack(1, values)));
+  const ObjectRef keywords(
+      check(Py_BuildValue("{sOsOsO}", "index", index.get(), "name", name.get(), "copy", Py_False)));
+  return check(PyObject_Call(series_type.get(), positional.get(), keywords.get()));
+}
+
 }  // namespace
 
-std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object) {
-  const Owned array = one_dimensional_array(object);
+std::optional<Column> read_column(PyObject* object, ColumnType type) {
+  const ObjectRef array = one_dimensional_array(object, type);
   if (array == nullptr) return std::nullopt;
-  const ArrayValues values(array.get());
-  values.check_all();
+  const ArrayValues values(array.get(), type);
+  Column column{values.micros(true), values.nanoseconds(), nullptr};
+  if (array.get() != object) column.pandas.reset(Py_NewRef(object));
+  return column;
+}
+
+AnswerColumn::AnswerColumn(size_t rows, AnswerType type) : type_(type), rows_(rows) {
+  const ObjectRef numpy = loaded_module("numpy");
+  array_.reset(check(PyObject_CallMethod(numpy.get(), "empty", "ns", static_cast<Py_ssize_t>(rows),
+                                         numpy_type(type))));
+  if (PyObject_GetBuffer(array_.get(), &buffer_, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) < 0) {
+    throw PythonError{};
+  }
+}
+
+AnswerColumn::~AnswerColumn() {
+  PyBuffer_Release(&buffer_);
+}
+
+PyObject* AnswerColumn::finish(const AnswerShape& shape) {
+  ObjectRef answer(Py_NewRef(array_.get()));
+  if (type_ == AnswerType::instants || type_ == AnswerType::durations) {
+    if (type_ == AnswerType::instants) check_instants(values(), rows_);
+    const bool nanos = shape.nanoseconds && to_nanoseconds(values(), rows_);
+    std::string dtype = type_ == AnswerType::instants ? "M8[" : "m8[";
+    dtype += nanos ? "ns]" : "us]";
+    answer.reset(check(PyObject_CallMethod(array_.get(), "view", "s", dtype.c_str())));
+  }
+  if (shape.pandas == nullptr) return answer.release();
+  return series_on(answer.get(), shape.pandas);
+}
+
+std::optional<std::vector<Instant>> read_datetime64_array(PyObject* object) {
+  const std::optional<std::vector<int64_t>> micros = instant_micros(object);
+  if (!micros) return std::nullopt;
   std::vector<Instant> instants;
-  instants.reserve(static_cast<size_t>(values.count()));
-  values.convert(0, values.count(), instants);
+  instants.reserve(micros->size());
+  for (const int64_t value : *micros) instants.push_back(columns::instant_from_micros(value));
   return instants;
 }
 
 bool read_datetime64_pieces(PyObject* object, const std::function<void(size_t)>& begin,
                             const std::function<void(const std::vector<Instant>&)>& piece) {
-  const Owned array = one_dimensional_array(object);
-  if (array == nullptr) return false;
-  const ArrayValues values(array.get());
-  values.check_all();
-  begin(static_cast<size_t>(values.count()));
+  const std::optional<std::vector<int64_t>> micros = instant_micros(object);
+  if (!micros) return false;
+  begin(micros->size());
   std::vector<Instant> instants;
   instants.reserve(kArrayPiece);
-  for (Py_ssize_t first = 0; first < values.count(); first += kArrayPiece) {
+  for (size_t first = 0; first < micros->size(); first += kArrayPiece) {
     instants.clear();
-    values.convert(first, std::min<Py_ssize_t>(kArrayPiece, values.count() - first), instants);
+    const size_t last = std::min(micros->size(), first + kArrayPiece);
+    for (size_t i = first; i < last; ++i) {
+      instants.push_back(columns::instant_from_micros((*micros)[i]));
+    }
     piece(instants);
   }
   return true;

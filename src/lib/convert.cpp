@@ -97,6 +97,10 @@ bool is_datetime(PyObject* object) {
   return PyDateTime_Check(object);
 }
 
+bool is_exact_time_value(PyObject* object) {
+  return PyDateTime_CheckExact(object) || PyDelta_CheckExact(object);
+}
+
 Instant to_instant(PyObject* object) {
   if (!PyDateTime_CheckExact(object)) {
     check_date_subclass(object, PyDateTime_Check(object), "datetime", messages::kNatInstant);

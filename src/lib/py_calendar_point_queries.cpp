@@ -3,6 +3,7 @@
 #include "engine/analysis.h"
 #include "engine/around.h"
 #include "engine/point.h"
+#include "lib/column_args.h"
 #include "lib/py_queries.h"
 
 namespace marvek::py {
@@ -30,6 +31,22 @@ constexpr MethodSpec kGetPreviousTransitionTime{kOwner, "GetPreviousTransitionTi
 constexpr MethodSpec kGetNearestTransitionTime{kOwner, "GetNearestTransitionTime", kInstantRadius};
 constexpr MethodSpec kAnalyze{kOwner, "Analyze", kInstantEndRadius};
 
+constexpr ColumnType kInstantColumn[] = {ColumnType::instants};
+constexpr ColumnType kInstantRadiusColumns[] = {ColumnType::instants, ColumnType::durations};
+
+// Capacity >= minimum at each instant of a column target; nullptr when the target is no column.
+PyObject* have_capacity(PyObject* self, const Args& args, int32_t minimum) {
+  ColumnArgs columns(args, kInstantColumn);
+  if (!columns.found()) return nullptr;
+  const SharedCalendar calendar = snapshot_of<Calendar>(self);
+  const columns::Arg instants = columns.instants(0);
+  AnswerColumn answer(columns.rows(), AnswerType::flags);
+  without_lock([&] {
+    columns::have_capacity(*calendar, columns.rows(), instants, minimum, answer.flags());
+  });
+  return answer.finish(columns.shape());
+}
+
 // A TimeWindow target asks about the whole window, anything else about an instant. The target is
 // inspected rather than converted, so its conversion failure carries no argument name.
 bool target_has_capacity(const Calendar& calendar, PyObject* target, int32_t minimum) {
@@ -41,19 +58,41 @@ bool target_has_capacity(const Calendar& calendar, PyObject* target, int32_t min
 }
 
 PyObject* can_work(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kInstantColumn)) {
+    if (PyObject* answers = have_capacity(self, args, 1)) return answers;
+  }
   Shared<Calendar> calendar(self);
   return from_bool(target_has_capacity(*calendar, args.raw(0), 1));
 }
 
 // The capacity is checked before the target is looked at.
 PyObject* has_capacity(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kInstantColumn)) {
+    const int32_t minimum = args.get(1, to_i32);
+    require_positive_capacity(minimum);
+    if (PyObject* answers = have_capacity(self, args, minimum)) return answers;
+  }
   Shared<Calendar> calendar(self);
   const int32_t minimum = args.get(1, to_i32);
   require_positive_capacity(minimum);
   return from_bool(target_has_capacity(*calendar, args.raw(0), minimum));
 }
 
+PyObject* capacities_at(PyObject* self, const Args& args) {
+  ColumnArgs columns(args, kInstantColumn);
+  if (!columns.found()) return nullptr;
+  const SharedCalendar calendar = snapshot_of<Calendar>(self);
+  const columns::Arg instants = columns.instants(0);
+  AnswerColumn answer(columns.rows(), AnswerType::counts);
+  without_lock(
+      [&] { columns::capacities_at(*calendar, columns.rows(), instants, answer.values()); });
+  return answer.finish(columns.shape());
+}
+
 PyObject* get_capacity_at(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kInstantColumn)) {
+    if (PyObject* answers = capacities_at(self, args)) return answers;
+  }
   Shared<Calendar> calendar(self);
   return from_int(indexed_capacity_at(*calendar, args.get(0, to_instant)));
 }
@@ -75,8 +114,24 @@ PyObject* current_window(PyObject* self, const Args& args) {
 
 using Transition = std::optional<Instant> (*)(const Calendar&, Instant, std::optional<Duration>);
 
-template <Transition transition>
+PyObject* transition_times(PyObject* self, const Args& args, columns::Transition which) {
+  ColumnArgs columns(args, kInstantRadiusColumns);
+  if (!columns.found()) return nullptr;
+  const SharedCalendar calendar = snapshot_of<Calendar>(self);
+  const columns::Arg instants = columns.instants(0);
+  const std::optional<columns::Arg> radius = columns.optional_durations(1);
+  AnswerColumn answer(columns.rows(), AnswerType::instants);
+  without_lock([&] {
+    columns::transition_times(*calendar, columns.rows(), which, instants, radius, answer.values());
+  });
+  return answer.finish(columns.shape());
+}
+
+template <Transition transition, columns::Transition which>
 PyObject* transition_time(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kInstantRadiusColumns)) {
+    if (PyObject* answers = transition_times(self, args, which)) return answers;
+  }
   Shared<Calendar> calendar(self);
   const Instant t = args.get(0, to_instant);
   const std::optional<Duration> radius = optional_radius(args, 1);
@@ -107,9 +162,11 @@ std::vector<MethodEntry> calendar_point_query_methods() {
       method<kGetWindowsAt, get_windows_at>(),
       method<kGetCurrentOpenWindow, current_window<true>>(),
       method<kGetCurrentUnavailableWindow, current_window<false>>(),
-      method<kGetNextTransitionTime, transition_time<next_transition>>(),
-      method<kGetPreviousTransitionTime, transition_time<previous_transition>>(),
-      method<kGetNearestTransitionTime, transition_time<nearest_transition>>(),
+      method<kGetNextTransitionTime, transition_time<next_transition, columns::Transition::next>>(),
+      method<kGetPreviousTransitionTime,
+             transition_time<previous_transition, columns::Transition::previous>>(),
+      method<kGetNearestTransitionTime,
+             transition_time<nearest_transition, columns::Transition::nearest>>(),
       method<kAnalyze, analyze>(),
   };
 }

@@ -3,6 +3,7 @@
 #include "engine/listings.h"
 #include "engine/segments.h"
 #include "engine/working_time.h"
+#include "lib/column_args.h"
 #include "lib/py_queries.h"
 
 namespace marvek::py {
@@ -29,7 +30,58 @@ constexpr MethodSpec kGetUnavailableWindows{kOwner, "GetUnavailableWindows", kSt
 constexpr MethodSpec kGetStateWindows{kOwner, "GetStateWindows", kStartEnd};
 constexpr MethodSpec kFindFirstSlot{kOwner, "FindFirstSlot", kSlot};
 
+constexpr ColumnType kStartUntilColumns[] = {ColumnType::instants, ColumnType::instants};
+constexpr ColumnType kStartDurationUntilColumns[] = {ColumnType::instants, ColumnType::durations,
+                                                     ColumnType::instants};
+constexpr ColumnType kStartEndColumns[] = {ColumnType::instants, ColumnType::instants};
+
+// The column forms: nullptr when no argument is a column.
+
+PyObject* next_open_times(PyObject* self, const Args& args) {
+  ColumnArgs columns(args, kStartUntilColumns);
+  if (!columns.found()) return nullptr;
+  const SharedCalendar calendar = snapshot_of<Calendar>(self);
+  const columns::Arg starts = columns.instants(0);
+  const std::optional<columns::Arg> until = columns.optional_instants(1);
+  AnswerColumn answer(columns.rows(), AnswerType::instants);
+  without_lock(
+      [&] { columns::next_open_times(*calendar, columns.rows(), starts, until, answer.values()); });
+  return answer.finish(columns.shape());
+}
+
+PyObject* add_work_durations(PyObject* self, const Args& args) {
+  ColumnArgs columns(args, kStartDurationUntilColumns);
+  if (!columns.found()) return nullptr;
+  const SharedCalendar calendar = snapshot_of<Calendar>(self);
+  const columns::Arg starts = columns.instants(0);
+  const columns::Arg durations = columns.durations(1);
+  const std::optional<columns::Arg> until = columns.optional_instants(2);
+  AnswerColumn answer(columns.rows(), AnswerType::instants);
+  without_lock([&] {
+    columns::add_work_durations(*calendar, columns.rows(), starts, durations, until,
+                                answer.values());
+  });
+  return answer.finish(columns.shape());
+}
+
+using RangeKernel = void (*)(const Calendar&, size_t, columns::Arg, columns::Arg, int64_t*);
+
+template <RangeKernel kernel, AnswerType type>
+PyObject* over_ranges(PyObject* self, const Args& args) {
+  ColumnArgs columns(args, kStartEndColumns);
+  if (!columns.found()) return nullptr;
+  const SharedCalendar calendar = snapshot_of<Calendar>(self);
+  const columns::Arg starts = columns.instants(0);
+  const columns::Arg ends = columns.instants(1);
+  AnswerColumn answer(columns.rows(), type);
+  without_lock([&] { kernel(*calendar, columns.rows(), starts, ends, answer.values()); });
+  return answer.finish(columns.shape());
+}
+
 PyObject* get_next_open_time(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kStartUntilColumns)) {
+    if (PyObject* answers = next_open_times(self, args)) return answers;
+  }
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
   const std::optional<Instant> until = optional_until(args, 1);
@@ -37,6 +89,9 @@ PyObject* get_next_open_time(PyObject* self, const Args& args) {
 }
 
 PyObject* add_work_duration(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kStartDurationUntilColumns)) {
+    if (PyObject* answers = add_work_durations(self, args)) return answers;
+  }
   Shared<Calendar> calendar(self);
   const Instant start = args.get(0, to_instant);
   const Duration duration = read_duration(args.raw(1));
@@ -62,12 +117,21 @@ PyObject* over_range(PyObject* self, const Args& args, Answer answer) {
 }
 
 PyObject* get_working_duration(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kStartEndColumns)) {
+    constexpr RangeKernel kKernel = columns::working_durations;
+    if (PyObject* answers = over_ranges<kKernel, AnswerType::durations>(self, args)) return answers;
+  }
   return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return to_python_timedelta(working_duration_between(calendar, start, end));
   });
 }
 
 PyObject* get_working_ticks(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kStartEndColumns)) {
+    if (PyObject* answers = over_ranges<columns::working_ticks, AnswerType::counts>(self, args)) {
+      return answers;
+    }
+  }
   return over_range(self, args, [](const Calendar& calendar, Instant start, Instant end) {
     return from_int(to_ticks(working_duration_between(calendar, start, end)));
   });

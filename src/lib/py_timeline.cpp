@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "base/messages.h"
 #include "lib/arrays.h"
+#include "lib/column_args.h"
 #include "lib/py_queries.h"
 
 namespace marvek::py {
@@ -81,18 +82,57 @@ PyObject* capacities_list(const Timeline& timeline, PyObject* instants) {
   return list;
 }
 
-struct Release {
-  void operator()(PyObject* object) const { Py_DECREF(object); }
-};
-using Owned = std::unique_ptr<PyObject, Release>;
-
 // MarvekTimeline
 
 PyObject* window(PyObject* self) {
   return wrap(Shared<Timeline>(self)->window);
 }
 
+constexpr ColumnType kInstantColumn[] = {ColumnType::instants};
+constexpr ColumnType kStartEndColumns[] = {ColumnType::instants, ColumnType::instants};
+
+// The column forms: nullptr when no argument is a column.
+
+PyObject* capacities_at(PyObject* self, const Args& args) {
+  ColumnArgs columns(args, kInstantColumn);
+  if (!columns.found()) return nullptr;
+  const SharedTimeline timeline = snapshot_of<Timeline>(self);
+  const columns::Arg instants = columns.instants(0);
+  AnswerColumn answer(columns.rows(), AnswerType::counts);
+  without_lock([&] {
+    columns::capacities_at(*timeline.compiled, columns.rows(), instants, answer.values());
+  });
+  return answer.finish(columns.shape());
+}
+
+PyObject* can_work_at(PyObject* self, const Args& args) {
+  ColumnArgs columns(args, kInstantColumn);
+  if (!columns.found()) return nullptr;
+  const SharedTimeline timeline = snapshot_of<Timeline>(self);
+  const columns::Arg instants = columns.instants(0);
+  AnswerColumn answer(columns.rows(), AnswerType::flags);
+  without_lock(
+      [&] { columns::can_work(*timeline.compiled, columns.rows(), instants, answer.flags()); });
+  return answer.finish(columns.shape());
+}
+
+PyObject* working_durations(PyObject* self, const Args& args) {
+  ColumnArgs columns(args, kStartEndColumns);
+  if (!columns.found()) return nullptr;
+  const SharedTimeline timeline = snapshot_of<Timeline>(self);
+  const columns::Arg starts = columns.instants(0);
+  const columns::Arg ends = columns.instants(1);
+  AnswerColumn answer(columns.rows(), AnswerType::durations);
+  without_lock([&] {
+    columns::working_durations(*timeline.compiled, columns.rows(), starts, ends, answer.values());
+  });
+  return answer.finish(columns.shape());
+}
+
 PyObject* get_capacity_at(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kInstantColumn)) {
+    if (PyObject* answers = capacities_at(self, args)) return answers;
+  }
   Shared<Timeline> timeline(self);
   return from_capacity(timeline_capacity_at(*timeline, args.get(0, to_instant)));
 }
@@ -117,7 +157,7 @@ class CapacityObjects {
 // is made; every value is checked before the first lookup, as for a list. nullptr for anything
 // else.
 PyObject* capacities_of_array(const Timeline& timeline, PyObject* instants) {
-  Owned list;
+  ObjectRef list;
   Py_ssize_t filled = 0;
   CapacityObjects objects;
   const bool read = read_datetime64_pieces(
@@ -141,6 +181,9 @@ PyObject* get_capacities_at(PyObject* self, const Args& args) {
 }
 
 PyObject* can_work(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kInstantColumn)) {
+    if (PyObject* answers = can_work_at(self, args)) return answers;
+  }
   Shared<Timeline> timeline(self);
   return from_bool(timeline_capacity_at(*timeline, args.get(0, to_instant)) > 0);
 }
@@ -205,6 +248,9 @@ PyObject* get_unavailable_windows(PyObject* self, const Args& args) {
 }
 
 PyObject* get_working_duration(PyObject* self, const Args& args) {
+  if (may_hold_columns(args, kStartEndColumns)) {
+    if (PyObject* answers = working_durations(self, args)) return answers;
+  }
   return over_range(self, args, [](const Timeline& timeline, Instant start, Instant end) {
     return to_python_timedelta(timeline_working_duration(timeline, start, end));
   });
@@ -234,9 +280,9 @@ PyObject* find_first_slot(PyObject* self, const Args& args) {
 // argument is iterated rather than converted, so the interpreter's and the type check's TypeErrors
 // pass unchanged; on the first failure the copies made so far are dropped.
 std::vector<SharedTimeline> copy_timelines(PyObject* iterable) {
-  const Owned iterator(check(PyObject_GetIter(iterable)));
+  const ObjectRef iterator(check(PyObject_GetIter(iterable)));
   std::vector<SharedTimeline> timelines;
-  while (const Owned item{PyIter_Next(iterator.get())}) {
+  while (const ObjectRef item{PyIter_Next(iterator.get())}) {
     timelines.push_back(stored_of<Timeline>(item.get()));
   }
   if (PyErr_Occurred()) throw PythonError{};
