@@ -3,7 +3,7 @@
 A year of tickets is generated in partitions (a Dask DataFrame built on the workers, so no data
 travels). For each ticket the job looks up the desk's capacity at the moment it was opened
 (MarvekTimeline.GetCapacitiesAt, reading the datetime64 column straight from memory) and the
-instant its SLA of working time falls due (MarvekCalendar.AddWorkDuration).
+instant its SLA of working time falls due (MarvekCalendar.AddWorkDuration over the same column).
 
 The calendar and its compiled timeline are pickled to every worker once (scatter with broadcast),
 not once per task. The same job then runs on a multiprocessing pool started with "spawn" (each
@@ -59,12 +59,8 @@ def make_partition(index, rows_per_partition, seed=2024):
 def score(tickets, timeline, calendar):
     """Capacity at opening and SLA due instant for each ticket of one partition."""
     capacity = timeline.GetCapacitiesAt(tickets["opened"])
-    # datetime64[us] values become datetimes through numpy's tolist.
-    due = [calendar.AddWorkDuration(t, SLA) for t in tickets["opened"].to_numpy().tolist()]
-    return tickets.assign(
-        capacity=np.asarray(capacity, dtype=np.int32),
-        due=pd.DatetimeIndex(due, dtype="M8[us]"),
-    )
+    due = calendar.AddWorkDuration(tickets["opened"], SLA)  # the whole column in one call
+    return tickets.assign(capacity=np.asarray(capacity, dtype=np.int32), due=due)
 
 
 def meta():
