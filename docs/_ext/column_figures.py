@@ -56,13 +56,15 @@ def draw(result: dict, folder: Path) -> None:
         positions = [k + (index - (len(ways) - 1) / 2) * height for k in rows]
         values = [seconds[questions[k]][way] * 1e9 for k in rows]
         bars = axis.barh(positions, values, height, label=way, color=f"C{index}")
-        axis.bar_label(bars, labels=[f"{v:,.3g}" for v in values], fontsize=7, padding=2)
+        axis.bar_label(bars, labels=[f"{v:,.0f}" if v >= 100 else f"{v:.3g}" for v in values],
+                       fontsize=7, padding=2)
     axis.set_xscale("log")
+    axis.set_xlim(right=axis.get_xlim()[1] * 6)  # room for the labels of the longest bars
     axis.set_yticks(range(len(questions)), questions, fontsize=8)
     axis.invert_yaxis()
     axis.set_xlabel("nanoseconds per row (log)")
     axis.set_title(f"{result['rows']:,} random instants over a year, office calendar with lunch break and"
-                   " holidays; answers checked equal", fontsize=9, loc="left")
+                   " holidays;\nevery way's answers checked equal to marvek's", fontsize=9, loc="left")
     axis.legend(fontsize=8, frameon=False, loc="lower right")
     figure.savefig(folder / "columns.png", dpi=110)
     plt.close(figure)
