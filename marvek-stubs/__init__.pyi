@@ -23,6 +23,13 @@ Conventions shared by the whole module:
 * Arguments of the wrong type raise ``TypeError`` naming the argument, for example
   "argument 'start': expected a datetime without tzinfo". ``pandas.NaT`` is refused with
   ValueError "NaT cannot be read as an instant." (or "... as a date.").
+* The questions about one instant (capacity, can work, next open time, adding working time,
+  working durations and ticks, transitions) also take columns: a one-dimensional numpy
+  ``datetime64``/``timedelta64`` array or a pandas ``Series``/``Index`` of tz-naive values, with
+  the other arguments one value for every row. Each row is answered as the scalar call on its
+  values; NaT answers NaT (and fails with its position where the answer is a bool or an int);
+  a failing row fails the call with " (at position N)" added to the scalar message. numpy in,
+  numpy out (ns when the first column is in ns, else us); pandas in, a Series on its index.
 * Every object that holds a value can be pickled and copied with :mod:`copy`; a copy is
   independent of its original.
 """
@@ -30,6 +37,10 @@ Conventions shared by the whole module:
 from collections.abc import Iterable, Sequence
 from datetime import date, datetime, time, timedelta
 from typing import Any, ClassVar, Final, Protocol, TypeAlias, final, overload, type_check_only
+
+import numpy as np
+import numpy.typing as npt
+import pandas as pd
 
 __version__: Final = "0.1.2"
 """The package version, ``"0.1.2"``."""
@@ -72,6 +83,15 @@ class _DatetimeArrayLike(Protocol):
     def __len__(self) -> int: ...
 
 _Instants: TypeAlias = Sequence[datetime] | _DatetimeArrayLike
+
+# Columns of the per-instant questions. numpy arrays answer numpy arrays; a pandas column answers
+# a Series on its index. numpy and pandas are only needed by programs that pass them.
+_Times: TypeAlias = npt.NDArray[np.datetime64]
+_Spans: TypeAlias = npt.NDArray[np.timedelta64]
+_Flags: TypeAlias = npt.NDArray[np.bool_]
+_Counts: TypeAlias = npt.NDArray[np.int64]
+_TimeColumn: TypeAlias = pd.Series[pd.Timestamp] | pd.DatetimeIndex
+_SpanColumn: TypeAlias = pd.Series[pd.Timedelta] | pd.TimedeltaIndex
 
 def Hours(value: int) -> timedelta:
     """A duration of ``value`` whole hours; negative values give negative durations.
@@ -913,12 +933,30 @@ class MarvekCalendar:
         :raises RuntimeError: for a composite calendar.
         """
 
+    @overload
+    def CanWork(self, target: _TimeColumn) -> pd.Series[bool]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def CanWork(self, target: _Times) -> _Flags:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def CanWork(self, target: datetime | TimeWindow) -> bool:
         """Whether work can happen at an instant, or throughout a window without a gap.
 
         An empty window gives ``True``.
         """
 
+    @overload
+    def HasCapacity(self, target: _TimeColumn, minimumCapacity: int) -> pd.Series[bool]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def HasCapacity(self, target: _Times, minimumCapacity: int) -> _Flags:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def HasCapacity(self, target: datetime | TimeWindow, minimumCapacity: int) -> bool:
         """Whether the capacity is at least ``minimumCapacity`` at an instant, or throughout a
         window. An empty window gives ``True``.
@@ -926,9 +964,41 @@ class MarvekCalendar:
         :raises ValueError: "Required capacity must be positive." when below 1.
         """
 
+    @overload
+    def GetCapacityAt(self, instant: _TimeColumn) -> pd.Series[int]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetCapacityAt(self, instant: _Times) -> _Counts:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetCapacityAt(self, instant: datetime) -> int:
         """The capacity at the instant (0 when closed), evaluated without compiling."""
 
+    @overload
+    def GetNextOpenTime(
+        self, start: _TimeColumn, searchUntil: _Times | _TimeColumn | datetime | None = None
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNextOpenTime(
+        self, start: datetime | _Times, searchUntil: _TimeColumn
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNextOpenTime(
+        self, start: _Times, searchUntil: _Times | datetime | None = None
+    ) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNextOpenTime(self, start: datetime, searchUntil: _Times) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetNextOpenTime(
         self, start: datetime, searchUntil: datetime | None = None
     ) -> datetime | None:
@@ -936,6 +1006,50 @@ class MarvekCalendar:
         when it is working time. ``None`` when no working time begins before ``searchUntil``
         (default ``start`` + 1830 days)."""
 
+    @overload
+    def AddWorkDuration(
+        self,
+        start: _TimeColumn,
+        duration: timedelta | _Spans | _SpanColumn,
+        searchUntil: _Times | _TimeColumn | datetime | None = None,
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def AddWorkDuration(
+        self,
+        start: datetime | _Times,
+        duration: _SpanColumn,
+        searchUntil: _Times | _TimeColumn | datetime | None = None,
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def AddWorkDuration(
+        self, start: datetime | _Times, duration: timedelta | _Spans, searchUntil: _TimeColumn
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def AddWorkDuration(
+        self,
+        start: _Times,
+        duration: timedelta | _Spans,
+        searchUntil: _Times | datetime | None = None,
+    ) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def AddWorkDuration(
+        self, start: datetime, duration: _Spans, searchUntil: _Times | datetime | None = None
+    ) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def AddWorkDuration(self, start: datetime, duration: timedelta, searchUntil: _Times) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def AddWorkDuration(
         self, start: datetime, duration: timedelta, searchUntil: datetime | None = None
     ) -> datetime:
@@ -960,12 +1074,52 @@ class MarvekCalendar:
             range."
         """
 
+    @overload
+    def GetWorkingDuration(
+        self, start: _TimeColumn, end: datetime | _Times | _TimeColumn
+    ) -> pd.Series[pd.Timedelta]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingDuration(
+        self, start: datetime | _Times, end: _TimeColumn
+    ) -> pd.Series[pd.Timedelta]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingDuration(self, start: _Times, end: datetime | _Times) -> _Spans:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingDuration(self, start: datetime, end: _Times) -> _Spans:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetWorkingDuration(self, start: datetime, end: datetime) -> timedelta:
         """The total working time in ``[start, end)`` (not weighted by capacity).
 
         :raises ValueError: "End must be greater than or equal to start."
         """
 
+    @overload
+    def GetWorkingTicks(
+        self, start: _TimeColumn, end: datetime | _Times | _TimeColumn
+    ) -> pd.Series[int]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingTicks(self, start: datetime | _Times, end: _TimeColumn) -> pd.Series[int]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingTicks(self, start: _Times, end: datetime | _Times) -> _Counts:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingTicks(self, start: datetime, end: _Times) -> _Counts:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetWorkingTicks(self, start: datetime, end: datetime) -> int:
         """:meth:`GetWorkingDuration` in ticks of 100 ns.
 
@@ -1030,6 +1184,29 @@ class MarvekCalendar:
         :raises ValueError: "Search radius must be positive."
         """
 
+    @overload
+    def GetNextTransitionTime(
+        self, instant: _TimeColumn, searchRadius: _Spans | _SpanColumn | timedelta | None = None
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNextTransitionTime(
+        self, instant: datetime | _Times, searchRadius: _SpanColumn
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNextTransitionTime(
+        self, instant: _Times, searchRadius: _Spans | timedelta | None = None
+    ) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNextTransitionTime(self, instant: datetime, searchRadius: _Spans) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetNextTransitionTime(
         self, instant: datetime, searchRadius: timedelta | None = None
     ) -> datetime | None:
@@ -1039,6 +1216,29 @@ class MarvekCalendar:
         :raises ValueError: "Search radius must be positive."
         """
 
+    @overload
+    def GetPreviousTransitionTime(
+        self, instant: _TimeColumn, searchRadius: _Spans | _SpanColumn | timedelta | None = None
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetPreviousTransitionTime(
+        self, instant: datetime | _Times, searchRadius: _SpanColumn
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetPreviousTransitionTime(
+        self, instant: _Times, searchRadius: _Spans | timedelta | None = None
+    ) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetPreviousTransitionTime(self, instant: datetime, searchRadius: _Spans) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetPreviousTransitionTime(
         self, instant: datetime, searchRadius: timedelta | None = None
     ) -> datetime | None:
@@ -1048,6 +1248,29 @@ class MarvekCalendar:
         :raises ValueError: "Search radius must be positive."
         """
 
+    @overload
+    def GetNearestTransitionTime(
+        self, instant: _TimeColumn, searchRadius: _Spans | _SpanColumn | timedelta | None = None
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNearestTransitionTime(
+        self, instant: datetime | _Times, searchRadius: _SpanColumn
+    ) -> pd.Series[pd.Timestamp]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNearestTransitionTime(
+        self, instant: _Times, searchRadius: _Spans | timedelta | None = None
+    ) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetNearestTransitionTime(self, instant: datetime, searchRadius: _Spans) -> _Times:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetNearestTransitionTime(
         self, instant: datetime, searchRadius: timedelta | None = None
     ) -> datetime | None:
@@ -1440,6 +1663,15 @@ class MarvekTimeline:
     def Window(self) -> TimeWindow:
         """The compiled range."""
 
+    @overload
+    def GetCapacityAt(self, instant: _TimeColumn) -> pd.Series[int]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetCapacityAt(self, instant: _Times) -> _Counts:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetCapacityAt(self, instant: datetime) -> int:
         """The capacity at the instant; an instant on a capacity change gets the capacity that
         begins there.
@@ -1460,6 +1692,15 @@ class MarvekTimeline:
             the window.
         """
 
+    @overload
+    def CanWork(self, instant: _TimeColumn) -> pd.Series[bool]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def CanWork(self, instant: _Times) -> _Flags:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def CanWork(self, instant: datetime) -> bool:
         """Whether work can happen at the instant.
 
@@ -1533,6 +1774,27 @@ class MarvekTimeline:
             greater than or equal to start." or "Range is outside the compiled timeline."
         """
 
+    @overload
+    def GetWorkingDuration(
+        self, start: _TimeColumn, end: datetime | _Times | _TimeColumn
+    ) -> pd.Series[pd.Timedelta]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingDuration(
+        self, start: datetime | _Times, end: _TimeColumn
+    ) -> pd.Series[pd.Timedelta]:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingDuration(self, start: _Times, end: datetime | _Times) -> _Spans:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
+    def GetWorkingDuration(self, start: datetime, end: _Times) -> _Spans:
+        """Column form: each row answered as the scalar call on its values."""
+
+    @overload
     def GetWorkingDuration(self, start: datetime, end: datetime) -> timedelta:
         """The total working time in ``[start, end)``.
 

@@ -4,6 +4,7 @@ from datetime import date, datetime, time, timedelta
 from typing import Literal, assert_type
 
 import numpy as np
+import numpy.typing as npt
 import pandas as pd
 
 import marvek
@@ -94,6 +95,28 @@ def timelines(cal: MarvekCalendar) -> None:
     batch = MarvekTimelineBatch(timeline for _ in range(2))
     assert_type(batch.Count, int)
     assert_type(batch.analyze(monday), list[MarvekInstantAnalysis])
+
+
+def columns(cal: MarvekCalendar, stamps: npt.NDArray[np.datetime64],
+            spans: npt.NDArray[np.timedelta64], series: "pd.Series[pd.Timestamp]") -> None:
+    assert_type(cal.AddWorkDuration(stamps, timedelta(hours=8)), npt.NDArray[np.datetime64])
+    assert_type(cal.AddWorkDuration(monday, spans), npt.NDArray[np.datetime64])
+    assert_type(cal.AddWorkDuration(series, spans, tuesday), "pd.Series[pd.Timestamp]")
+    assert_type(cal.GetWorkingDuration(stamps, tuesday), npt.NDArray[np.timedelta64])
+    assert_type(cal.GetWorkingDuration(monday, series), "pd.Series[pd.Timedelta]")
+    assert_type(cal.GetWorkingTicks(stamps, stamps), npt.NDArray[np.int64])
+    assert_type(cal.CanWork(stamps), npt.NDArray[np.bool_])
+    assert_type(cal.can_work(pd.DatetimeIndex(stamps)), "pd.Series[bool]")
+    assert_type(cal.HasCapacity(series, 2), "pd.Series[bool]")
+    assert_type(cal.GetCapacityAt(series), "pd.Series[int]")
+    assert_type(cal.GetNextOpenTime(stamps, monday), npt.NDArray[np.datetime64])
+    assert_type(cal.GetNearestTransitionTime(monday, spans), npt.NDArray[np.datetime64])
+    assert_type(cal.GetNextTransitionTime(monday), datetime | None)
+    timeline = cal.Compile(monday, tuesday)
+    assert_type(timeline.GetCapacityAt(stamps), npt.NDArray[np.int64])
+    assert_type(timeline.CanWork(series), "pd.Series[bool]")
+    assert_type(timeline.GetWorkingDuration(stamps, tuesday), npt.NDArray[np.timedelta64])
+    cal.AddWorkDuration(stamps, stamps)  # type: ignore[arg-type]
 
 
 def results(window: TimeWindow, match: MarvekWindowMatch) -> None:
