@@ -1,9 +1,10 @@
 // The calendar state: a plain value that owns its lists. Copying a Calendar copies every list and
 // entry id; its components are shared immutably with the copy (SharedCalendar below), and an edit
 // of a shared component copies it first, so copies behave exactly as deep copies.
-// Two derived structures ride along and are not part of the value: the positions of the entries
-// by id (calendar/entry_ids.h) and the index that point questions and compilation read
-// (calendar/index.h), which copies share because it never changes once built.
+// Derived structures ride along and are not part of the value: the positions of the entries by
+// id (calendar/entry_ids.h), the index that point questions and compilation read
+// (calendar/index.h) and the cumulative working time that working-time questions read
+// (engine/working_index.h), which copies share because what they hold never changes once built.
 //
 // Lists keep insertion order and duplicates; nothing is sorted, merged or clipped when added.
 // How the parts combine is decided at evaluation time (engine/segments.h). A calendar with
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/derived_slot.h"
 #include "calendar/entry_ids.h"
 #include "calendar/index_slot.h"
 #include "time/weekly_rule.h"
@@ -41,13 +43,18 @@ struct Entry {
 };
 
 struct Calendar;
+class WorkingTimeIndex;
 
 // The structures derived from a calendar's lists, each built by the first question that needs it
 // and shared by copies. Not part of the calendar's value; every edit drops them all at once.
 struct DerivedIndexes {
-  IndexSlot point;  // calendar/index.h
+  IndexSlot point;                        // calendar/index.h
+  DerivedSlot<WorkingTimeIndex> working;  // engine/working_index.h
 
-  void reset() noexcept { point.reset(); }
+  void reset() noexcept {
+    point.reset();
+    working.reset();
+  }
   friend bool operator==(const DerivedIndexes&, const DerivedIndexes&) { return true; }
 };
 

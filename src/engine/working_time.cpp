@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "engine/segments.h"
 #include "engine/stream.h"
+#include "engine/working_index.h"
 
 namespace marvek {
 namespace {
@@ -89,6 +90,17 @@ Instant search_range_end(Instant start, std::optional<Instant> search_until) {
 
 std::optional<Instant> next_open_time(const Calendar& calendar, Instant start,
                                       std::optional<Instant> search_until) {
+  const Instant end = search_range_end(start, search_until);
+  if (const auto known =
+          working_index(calendar).next_open(calendar, block_position(start), block_position(end))) {
+    if (!*known) return std::nullopt;
+    return instant_at(**known);
+  }
+  return streamed_next_open_time(calendar, start, search_until);
+}
+
+std::optional<Instant> streamed_next_open_time(const Calendar& calendar, Instant start,
+                                               std::optional<Instant> search_until) {
   // The stream begins at `start`, so the first stretch never starts before it.
   std::optional<Instant> found;
   walk_working_time(calendar, start, search_until, [&](const Window& stretch, bool) {
@@ -100,6 +112,19 @@ std::optional<Instant> next_open_time(const Calendar& calendar, Instant start,
 
 Instant add_work_duration(const Calendar& calendar, Instant start, Duration duration,
                           std::optional<Instant> search_until) {
+  require_non_negative(duration);
+  if (is_zero(duration)) return start;
+  const Instant end = search_range_end(start, search_until);
+  if (const auto known = working_index(calendar).add_work(calendar, block_position(start), duration,
+                                                          block_position(end))) {
+    if (!*known) fail(FailureKind::runtime, messages::kWorkNotFound);
+    return instant_at(**known);
+  }
+  return streamed_add_work_duration(calendar, start, duration, search_until);
+}
+
+Instant streamed_add_work_duration(const Calendar& calendar, Instant start, Duration duration,
+                                   std::optional<Instant> search_until) {
   require_non_negative(duration);
   if (is_zero(duration)) return start;
   Duration remaining = duration;
@@ -149,6 +174,16 @@ Trace trace_work_duration(const Calendar& calendar, Instant start, Duration dura
 }
 
 Duration working_duration_between(const Calendar& calendar, Instant start, Instant end) {
+  if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
+  if (start == end) return {};
+  if (const auto known = working_index(calendar).worked_between(calendar, block_position(start),
+                                                                block_position(end))) {
+    return *known;
+  }
+  return compiled_working_duration_between(calendar, start, end);
+}
+
+Duration compiled_working_duration_between(const Calendar& calendar, Instant start, Instant end) {
   if (end < start) fail(FailureKind::value, messages::kEndBeforeStart);
   if (start == end) return {};
   const BufferLease buffers;

@@ -1,7 +1,9 @@
 // Working-time arithmetic. Working time is time with capacity >= 1; capacity never weights it.
-// Forward searches walk [start, searchUntil) (start + 1830 days by default) as a segment stream
-// (engine/stream.h) and stop at the answer; a trace still cuts its steps at the 7-day chunk ends
-// from start, where a chunk-by-chunk walk would.
+// Forward searches cover [start, searchUntil) (start + 1830 days by default). Next open time,
+// adding working time and working time between two instants read the calendar's working-time
+// index (engine/working_index.h); where it does not reach they walk the range as a segment stream
+// (engine/stream.h) and stop at the answer, with the same result. A trace always walks, and still
+// cuts its steps at the 7-day chunk ends from start, where a chunk-by-chunk walk would.
 #pragma once
 
 #include <optional>
@@ -54,7 +56,15 @@ Instant add_work_duration(const Calendar& calendar, Instant start, Duration dura
 Trace trace_work_duration(const Calendar& calendar, Instant start, Duration duration,
                           std::optional<Instant> search_until);
 
-// Compiles [start, end) in one piece (through the calendar's index, into pooled buffers).
+// ValueError "End must be greater than or equal to start." when end < start.
 Duration working_duration_between(const Calendar& calendar, Instant start, Instant end);
+
+// The same answers without the working-time index: the streaming walk, and [start, end) compiled
+// in one piece (through the calendar's point index, into pooled buffers).
+std::optional<Instant> streamed_next_open_time(const Calendar& calendar, Instant start,
+                                               std::optional<Instant> search_until);
+Instant streamed_add_work_duration(const Calendar& calendar, Instant start, Duration duration,
+                                   std::optional<Instant> search_until);
+Duration compiled_working_duration_between(const Calendar& calendar, Instant start, Instant end);
 
 }  // namespace marvek
