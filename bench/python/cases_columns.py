@@ -8,6 +8,7 @@ scalar calls, and the same column call on one thread. Before anything is timed, 
 answers are checked against marvek's. Times are the minima of interleaved rounds.
 """
 
+import os
 import time as clock
 import warnings
 from concurrent.futures import ThreadPoolExecutor
@@ -189,9 +190,11 @@ def measure(table) -> None:
     ours, pandas = seconds[ADD]["marvek, one call"], seconds[ADD]["pandas CustomBusinessHour"]
     table.add(f"{ADD}, per row", ours / pandas, f"Series + 8 * CustomBusinessHour ({PANDAS_ROWS})", 0.001,
               f"{ns(ours)} vs {ns(pandas)}: {pandas / ours:,.0f}x faster")
+    # Two threads can only be as fast as the cores they get: the load shows how many were free.
+    load = os.getloadavg()[0]
     for question, times in result["threads"].items():
         two, one = times["two threads"], times["one call"]
         table.add(f"{question}, two threads on the halves", two / one, "one call on the whole column", 1 / 1.6,
-                  f"{one / two:.2f}x faster; {ns(two)} vs {ns(one)}")
+                  f"{one / two:.2f}x faster; {ns(two)} vs {ns(one)}; load {load:.1f} on {os.cpu_count()} CPUs")
     print(f"({result['windows']} open windows, {result['segments']} segments;"
           f" column figures took {clock.perf_counter() - started:.0f} s)")
