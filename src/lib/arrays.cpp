@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "base/checked_math.h"
-#include "base/messages.h"
 #include "columns/columns.h"
 #include "lib/errors.h"
 #include "time/civil.h"
@@ -125,11 +124,6 @@ struct Unit {
   throw PythonError{};
 }
 
-[[gnu::cold, gnu::noinline, noreturn]] void refuse_duration(Py_ssize_t position) {
-  PyErr_Format(PyExc_OverflowError, "%s (at position %zd)", messages::kDurationRange, position);
-  throw PythonError{};
-}
-
 struct Values {
   const char* data;
   Py_ssize_t count;
@@ -159,9 +153,9 @@ void read_values(const Values& values, bool nat_allowed, int64_t* out) {
     if constexpr (kType == ColumnType::instants) {
       if (!U::instant_fits(value)) [[unlikely]]
         refuse_year(U::year(value), static_cast<size_t>(i));
-    } else {
-      if (!U::duration_fits(value)) [[unlikely]]
-        refuse_duration(i);
+    } else if (!U::duration_fits(value)) [[unlikely]] {
+      out[i] = value < 0 ? -INT64_MAX : INT64_MAX;  // as a timedelta beyond 64-bit microseconds
+      continue;
     }
     out[i] = U::micros(value);
   }

@@ -7,8 +7,8 @@
 // unit D, h, m, s, ms, us or ns, in any byte order or stride, or a pandas Series or Index of such
 // tz-naive values. Each value reads as the datetime (timedelta) of it would be: microseconds,
 // floored. NaT stays columns::kNaT. Instants outside the years 1 to 9999 fail with ValueError
-// "year N is out of range (at position i)"; durations whose microseconds overflow int64 fail
-// with OverflowError naming the position; other units fail with TypeError.
+// "year N is out of range (at position i)"; durations beyond 64-bit microseconds (which no
+// question can tell apart) read as the largest ones; other units fail with TypeError.
 //
 // Writing: an AnswerColumn is a new numpy array that a kernel fills without the interpreter lock;
 // finish() turns it into the answer the caller sees (numpy, or a pandas Series on the index of the

@@ -1,6 +1,7 @@
 #include "lib/column_args.h"
 
-#include "base/messages.h"
+#include <cstdint>
+
 #include "lib/errors.h"
 
 namespace marvek::py {
@@ -12,12 +13,20 @@ namespace {
   throw PythonError{};
 }
 
+// A timedelta holds durations beyond 64-bit microseconds (about 292 000 years). Every question
+// answers such a duration as it answers the largest one a row can carry: no working time,
+// search radius or search range from an instant of the years 1 to 9999 reaches that far.
+int64_t saturated_micros(Duration duration) {
+  if (const std::optional<int64_t> micros = whole_microseconds(duration)) return *micros;
+  return duration.seconds < 0 ? -INT64_MAX : INT64_MAX;
+}
+
 }  // namespace
 
 ColumnArgs::ColumnArgs(const Args& args, std::span<const ColumnType> types) : args_(args) {
   for (size_t i = 0; i < types.size(); ++i) {
     PyObject* object = args.raw(i);
-    if (object == nullptr || object == Py_None || is_exact_time_value(object)) continue;
+    if (object == nullptr || object == Py_None || is_time_value(object)) continue;
     columns_[i] = args.get(i, [&](PyObject* value) { return read_column(value, types[i]); });
     if (!columns_[i]) continue;
     const size_t length = columns_[i]->micros.size();
@@ -36,12 +45,9 @@ columns::Arg ColumnArgs::instants(size_t i) {
   return {&scalars_[i], false};
 }
 
-// A timedelta holds durations beyond 64-bit microseconds, which no column row can carry.
 columns::Arg ColumnArgs::durations(size_t i) {
   if (columns_[i]) return {columns_[i]->micros.data(), true};
-  const std::optional<int64_t> micros = whole_microseconds(read_duration(args_.raw(i)));
-  if (!micros) raise(PyExc_OverflowError, messages::kDurationRange);
-  scalars_[i] = *micros;
+  scalars_[i] = saturated_micros(read_duration(args_.raw(i)));
   return {&scalars_[i], false};
 }
 

@@ -8,8 +8,8 @@
 // messages. The other arguments are converted as the scalar call converts them, then broadcast.
 //
 // The answer columns take their unit from the first column argument in parameter order: ns when
-// it is in ns, else us. A pandas column (the first one, if several) makes the answer a Series on
-// its index.
+// it is in ns (unless an answer lies outside the years 1678 to 2261 that ns can hold), else us. A
+// pandas column (the first one, if several) makes the answer a Series on its index.
 //
 // Example: ColumnArgs columns(args, kTypes); if (columns.found()) { ... columns.instants(0) ... }
 #pragma once
@@ -27,12 +27,12 @@
 
 namespace marvek::py {
 
-// False when none of the first types.size() parameters can be a column: absent, None, or an exact
-// datetime or timedelta.
+// False when none of the first types.size() parameters can be a column: each is absent, None, a
+// datetime or a timedelta.
 inline bool may_hold_columns(const Args& args, std::span<const ColumnType> types) {
   for (size_t i = 0; i < types.size(); ++i) {
     PyObject* object = args.raw(i);
-    if (object != nullptr && object != Py_None && !is_exact_time_value(object)) return true;
+    if (object != nullptr && object != Py_None && !is_time_value(object)) return true;
   }
   return false;
 }

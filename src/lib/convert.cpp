@@ -97,8 +97,9 @@ bool is_datetime(PyObject* object) {
   return PyDateTime_Check(object);
 }
 
-bool is_exact_time_value(PyObject* object) {
-  return PyDateTime_CheckExact(object) || PyDelta_CheckExact(object);
+bool is_time_value(PyObject* object) {
+  return PyDateTime_CheckExact(object) || PyDelta_CheckExact(object) || PyDateTime_Check(object) ||
+         PyDelta_Check(object);
 }
 
 Instant to_instant(PyObject* object) {

@@ -22,8 +22,9 @@ bool init_conversions();
 
 Instant to_instant(PyObject* object);  // naive datetime
 bool is_datetime(PyObject* object);
-// An exact datetime or timedelta: a value that is never a column.
-bool is_exact_time_value(PyObject* object);
+// A datetime or a timedelta (pandas' Timestamp and Timedelta included): never a column. The exact
+// classes are tested first, the common and cheaper case.
+bool is_time_value(PyObject* object);
 Date to_date(PyObject* object);       // date, or the date of a datetime
 TimeOfDay to_time(PyObject* object);  // time; tzinfo and fold ignored
 // timedelta, else duck-typed days / seconds / microseconds (failures pass unchanged).

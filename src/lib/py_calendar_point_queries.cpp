@@ -34,6 +34,11 @@ constexpr MethodSpec kAnalyze{kOwner, "Analyze", kInstantEndRadius};
 constexpr ColumnType kInstantColumn[] = {ColumnType::instants};
 constexpr ColumnType kInstantRadiusColumns[] = {ColumnType::instants, ColumnType::durations};
 
+// A TimeWindow target is never a column; other targets may be.
+bool may_be_instant_column(const Args& args) {
+  return may_hold_columns(args, kInstantColumn) && !is_instance<Window>(args.raw(0));
+}
+
 // Capacity >= minimum at each instant of a column target; nullptr when the target is no column.
 PyObject* have_capacity(PyObject* self, const Args& args, int32_t minimum) {
   ColumnArgs columns(args, kInstantColumn);
@@ -58,7 +63,7 @@ bool target_has_capacity(const Calendar& calendar, PyObject* target, int32_t min
 }
 
 PyObject* can_work(PyObject* self, const Args& args) {
-  if (may_hold_columns(args, kInstantColumn)) {
+  if (may_be_instant_column(args)) {
     if (PyObject* answers = have_capacity(self, args, 1)) return answers;
   }
   Shared<Calendar> calendar(self);
@@ -67,7 +72,7 @@ PyObject* can_work(PyObject* self, const Args& args) {
 
 // The capacity is checked before the target is looked at.
 PyObject* has_capacity(PyObject* self, const Args& args) {
-  if (may_hold_columns(args, kInstantColumn)) {
+  if (may_be_instant_column(args)) {
     const int32_t minimum = args.get(1, to_i32);
     require_positive_capacity(minimum);
     if (PyObject* answers = have_capacity(self, args, minimum)) return answers;

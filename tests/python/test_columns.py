@@ -200,6 +200,11 @@ def test_columns_of_different_lengths_fail(office, starts, call):
          "NaT at position 1 cannot be read as an instant."),
         (lambda c, s: c.Compile(at(0), at(1)).GetCapacityAt(s), ValueError,
          "Timestamp is outside the compiled timeline. (at position 2)"),
+        # Durations beyond 64-bit microseconds answer as the largest a row can carry.
+        (lambda c, s: c.AddWorkDuration(s, timedelta(days=999_999_999)), RuntimeError,
+         "The requested working duration was not found inside the search range. (at position 0)"),
+        (lambda c, s: c.GetNextTransitionTime(s, np.array([10**9] * 3, "m8[D]")), ValueError,
+         "Search window is outside the supported range of instants. (at position 0)"),
         (lambda c, s: c.GetCapacityAt(s.astype("M8[Y]")), TypeError,
          "argument 'instant': cannot read datetime64 values of dtype '<M8[Y]' as instants "
          "(units D, h, m, s, ms, us and ns are read)"),
