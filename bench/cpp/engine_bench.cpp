@@ -99,7 +99,7 @@ void BM_CompileYearBuildingIndex(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   Calendar calendar = office_year(items / 2, items - items / 2);
   for (auto _ : state) {
-    calendar.index.reset();
+    calendar.derived.reset();
     benchmark::DoNotOptimize(compile_segments(calendar, kYearBegin, kYearEnd));
   }
   state.SetComplexityN(items);

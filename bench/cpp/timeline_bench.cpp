@@ -97,7 +97,7 @@ void BM_BareBisectionBaseline(benchmark::State& state) {
 void BM_CalendarCapacityAtBaseline(benchmark::State& state) {
   const Fixture& f = fixture();
   Calendar walked = f.calendar;
-  walked.index.reset();
+  walked.derived.reset();
   for (auto _ : state) {
     int64_t sum = 0;
     for (const Instant t : f.instants) sum += capacity_at(walked, t);

@@ -21,31 +21,46 @@ BlockPosition normalized(int64_t block, int64_t offset) {
   return {block, offset};
 }
 
+// For each cell boundary k * cell (k = 0 .. cells), the first stretch for which `passed(stretch,
+// boundary)` is false; `passed` holds for a prefix of the stretches at every boundary.
+template <class Passed>
+std::vector<uint32_t> cell_starts(const std::vector<WorkingStretch>& stretches, size_t cells,
+                                  Passed passed) {
+  std::vector<uint32_t> first(cells + 1);
+  size_t i = 0;
+  for (size_t k = 0; k <= cells; ++k) {
+    const auto boundary = static_cast<int64_t>(k) * kWorkingCellNanos;
+    while (i < stretches.size() && passed(stretches[i], boundary)) ++i;
+    first[k] = static_cast<uint32_t>(i);
+  }
+  return first;
+}
+
 WorkingBlock build_block(const Calendar& calendar, int64_t number) {
   const Instant start{number * kWorkingBlockSeconds, 0};
   const Instant end{start.seconds + kWorkingBlockSeconds, 0};
   WorkingBlock block;
   int64_t worked = 0;
-  size_t day = 0;
   for (const Window& window : working_windows(compile_segments(calendar, start, end), 1)) {
     const int64_t from =
         (window.start.seconds - start.seconds) * kNanosPerSecond + window.start.nanos;
     const int64_t to = (window.end.seconds - start.seconds) * kNanosPerSecond + window.end.nanos;
-    const auto window_day = static_cast<size_t>(from / kNanosPerBlockDay);
-    const auto count = static_cast<uint32_t>(block.stretches.size());
-    for (; day <= window_day; ++day) block.day_first[day] = count;
-    block.stretches.push_back({from, worked, worked + (to - from)});
+    block.stretches.push_back({from, to, worked});
     worked += to - from;
   }
-  const auto count = static_cast<uint32_t>(block.stretches.size());
-  for (; day <= kWorkingBlockDays; ++day) block.day_first[day] = count;
   block.stretches.shrink_to_fit();
   block.total = worked;
+  block.time_cells = cell_starts(block.stretches, kWorkingBlockNanos / kWorkingCellNanos,
+                                 [](const WorkingStretch& s, int64_t at) { return s.end <= at; });
+  block.work_cells =
+      cell_starts(block.stretches, static_cast<size_t>(worked / kWorkingCellNanos) + 1,
+                  [](const WorkingStretch& s, int64_t at) { return s.after() < at; });
   return block;
 }
 
 size_t bytes_of(const WorkingBlock& block) {
-  return sizeof(WorkingBlock) + block.stretches.capacity() * sizeof(WorkingStretch);
+  return sizeof(WorkingBlock) + block.stretches.capacity() * sizeof(WorkingStretch) +
+         (block.time_cells.size() + block.work_cells.size()) * sizeof(uint32_t);
 }
 
 }  // namespace
@@ -104,12 +119,10 @@ std::optional<std::optional<BlockPosition>> WorkingTimeIndex::add_work(const Cal
   if (!(start < end)) return std::optional<BlockPosition>();
   const WorkingBlock* first = block(calendar, start.block);
   if (first == nullptr) return std::nullopt;
-  const size_t from = first->started_by(start.offset);
   const int64_t worked = first->worked_to(start.offset);
   std::optional<BlockPosition> found;
   if (duration <= duration_of(first->total - worked)) {
-    found = normalized(start.block,
-                       first->offset_of_work(worked + nanos_of(duration), from ? from - 1 : 0));
+    found = normalized(start.block, first->offset_of_work(worked + nanos_of(duration)));
   } else {
     Duration remaining = duration - duration_of(first->total - worked);
     for (int64_t number = start.block + 1; BlockPosition{number, 0} < end; ++number) {
@@ -117,7 +130,7 @@ std::optional<std::optional<BlockPosition>> WorkingTimeIndex::add_work(const Cal
       if (next == nullptr) return std::nullopt;
       const Duration total = duration_of(next->total);
       if (remaining <= total) {
-        found = normalized(number, next->offset_of_work(nanos_of(remaining), 0));
+        found = normalized(number, next->offset_of_work(nanos_of(remaining)));
         break;
       }
       remaining = remaining - total;

@@ -25,6 +25,7 @@
 //          Friday, 1 hour of work left in it before Monday's window, and lands at Monday 10:00.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -56,57 +57,67 @@ BlockPosition block_position(Instant t);
 Instant instant_at(BlockPosition position);
 
 // One working window of a block, in nanoseconds from the block's start, with the working time of
-// the block before its start (`before`) and at its end (`after`).
+// the block before its start.
 struct WorkingStretch {
   int64_t start = 0;
+  int64_t end = 0;
   int64_t before = 0;
-  int64_t after = 0;
-  int64_t end() const { return start + (after - before); }
+  int64_t after() const { return before + (end - start); }
 };
 
+// Cells of an hour, of time and of working time, each knowing the first stretch that can answer
+// for it, so a search is one lookup and (rarely) a step or two; a cell crossed by many stretches
+// is bisected instead.
+inline constexpr int64_t kWorkingCellNanos = int64_t{3600} * kNanosPerSecond;
+
 struct WorkingBlock {
-  // stretches[day_first[d] .. day_first[d + 1]) are those starting on day d of the block.
-  std::array<uint32_t, kWorkingBlockDays + 1> day_first{};
+  // time_cells[c]: the first stretch ending after c hours into the block.
+  std::vector<uint32_t> time_cells;
+  // work_cells[k]: the first stretch whose working time reaches k hours (stretches.size() past the
+  // total).
+  std::vector<uint32_t> work_cells;
   std::vector<WorkingStretch> stretches;
   int64_t total = 0;
 
-  // How many stretches start at or before x: a short scan of x's day, or a bisection of it when
-  // the day holds many.
-  size_t started_by(int64_t x) const {
-    const auto day = static_cast<size_t>(x / kNanosPerBlockDay);
-    size_t i = day_first[day];
-    size_t count = day_first[day + 1] - i;
-    if (count > 8) {
-      while (count > 1) {
-        const size_t half = count / 2;
-        if (stretches[i + half - 1].start <= x) i += half;
-        count -= half;
-      }
-    }
-    for (; count > 0 && stretches[i].start <= x; --count) ++i;
-    return i;
+  // The first stretch that ends after x (stretches.size() when none does).
+  size_t first_ending_after(int64_t x) const {
+    const auto cell = static_cast<size_t>(x / kWorkingCellNanos);
+    return first_in(time_cells[cell], time_cells[cell + 1],
+                    [&](const WorkingStretch& s) { return s.end <= x; });
   }
-  // Working time of [block start, block start + x).
-  int64_t worked_to(int64_t x) const {
-    const size_t i = started_by(x);
-    if (i == 0) return 0;
-    const WorkingStretch& s = stretches[i - 1];
-    const int64_t inside = s.before + (x - s.start);
-    return inside < s.after ? inside : s.after;
+  // Working time of [block start, block start + x), given i = first_ending_after(x).
+  int64_t worked_to(int64_t x, size_t i) const {
+    if (i == stretches.size()) return total;
+    const WorkingStretch& s = stretches[i];
+    return s.before + (x > s.start ? x - s.start : 0);
   }
-  // The offset where the block's working time reaches `work` (0 < work <= total), searching
-  // forward from stretch `from`, which must not lie past the answer.
-  int64_t offset_of_work(int64_t work, size_t from) const {
-    size_t j = from;
-    while (stretches[j].after < work) ++j;
+  int64_t worked_to(int64_t x) const { return worked_to(x, first_ending_after(x)); }
+  // The offset where the block's working time reaches `work` (0 < work <= total).
+  int64_t offset_of_work(int64_t work) const {
+    const auto cell = static_cast<size_t>(work / kWorkingCellNanos);
+    const size_t j = first_in(work_cells[cell], work_cells[cell + 1],
+                              [&](const WorkingStretch& s) { return s.after() < work; });
     return stretches[j].start + (work - stretches[j].before);
   }
   // The first working instant at or after x in the block, if any.
   std::optional<int64_t> next_open_from(int64_t x) const {
-    const size_t i = started_by(x);
-    if (i > 0 && x < stretches[i - 1].end()) return x;
-    if (i < stretches.size()) return stretches[i].start;
-    return std::nullopt;
+    const size_t i = first_ending_after(x);
+    if (i == stretches.size()) return std::nullopt;
+    return x > stretches[i].start ? x : stretches[i].start;
+  }
+
+ private:
+  // The first stretch of [first, last] not passing `before` (which holds for a prefix).
+  template <class Before>
+  size_t first_in(size_t first, size_t last, Before before) const {
+    if (last - first > 8) {
+      return static_cast<size_t>(
+          std::partition_point(stretches.begin() + static_cast<std::ptrdiff_t>(first),
+                               stretches.begin() + static_cast<std::ptrdiff_t>(last), before) -
+          stretches.begin());
+    }
+    while (first < last && before(stretches[first])) ++first;
+    return first;
   }
 };
 
