@@ -104,12 +104,25 @@ def pandas_business_hours(pd, calendar, opened):
     return add
 
 
+def cores_busy(function, rounds: int) -> float:
+    """The most cores the process kept busy while `function` ran: its CPU time over the wall time.
+
+    Above one only if threads ran at once, whatever else the machine was doing."""
+    busiest = 0.0
+    for _ in range(rounds):
+        wall, cpu = clock.perf_counter(), clock.process_time()
+        function()
+        busiest = max(busiest, (clock.process_time() - cpu) / (clock.perf_counter() - wall))
+    return busiest
+
+
 def column_comparison(rows: int = ROWS, rounds: int = 7, pandas_rows: int = PANDAS_ROWS,
                       loop_rows: int = LOOP_ROWS) -> dict:
     """Seconds per row of each way of answering each question, after checking their answers agree.
 
     Answers: {question: {way: seconds per row}}, with the ways in the order of the plot, the
-    threads' figures under "threads", and the calendar's window and segment counts."""
+    threads' figures (and the cores they kept busy) under "threads", and the calendar's window and
+    segment counts."""
     import numpy as np
     import pandas as pd
 
@@ -150,14 +163,16 @@ def column_comparison(rows: int = ROWS, rounds: int = 7, pandas_rows: int = PAND
         def on_two_threads(question):
             ask = {ADD: lambda part: calendar.AddWorkDuration(opened[part], WORK),
                    ELAPSED: lambda part: calendar.GetWorkingDuration(opened[part], closed[part])}[question]
-            return lambda: np.concatenate(list(pool.map(ask, (slice(0, half), slice(half, rows)))))
+            # Each thread keeps its half's answer: joining them is the same copy with or without threads.
+            return lambda: list(pool.map(ask, (slice(0, half), slice(half, rows))))
 
         threads = {}
         for question in (ADD, ELAPSED):
             two = on_two_threads(question)
-            assert np.array_equal(two(), subjects[question][0]()), f"{question}: two threads disagree"
+            assert np.array_equal(np.concatenate(two()), subjects[question][0]()), f"{question}: two threads disagree"
             one_call, two_threads = interleaved_minima([subjects[question][0], two], rounds)
-            threads[question] = {"one call": one_call / rows, "two threads": two_threads / rows}
+            threads[question] = {"one call": one_call / rows, "two threads": two_threads / rows,
+                                 "cores busy": cores_busy(two, rounds)}
     return {"seconds": seconds, "threads": threads, "rows": rows, "windows": open_time.window_count,
             "segments": capacity.segment_count}
 
@@ -195,6 +210,7 @@ def measure(table) -> None:
     for question, times in result["threads"].items():
         two, one = times["two threads"], times["one call"]
         table.add(f"{question}, two threads on the halves", two / one, "one call on the whole column", 1 / 1.6,
-                  f"{one / two:.2f}x faster; {ns(two)} vs {ns(one)}; load {load:.1f} on {os.cpu_count()} CPUs")
+                  f"{one / two:.2f}x faster, {times['cores busy']:.2f} cores busy; {ns(two)} vs {ns(one)};"
+                  f" load {load:.1f} on {os.cpu_count()} CPUs")
     print(f"({result['windows']} open windows, {result['segments']} segments;"
           f" column figures took {clock.perf_counter() - started:.0f} s)")

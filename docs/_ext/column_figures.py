@@ -78,7 +78,7 @@ def table(result: dict) -> str:
         cells = [f"{times[way] * 1e9:,.1f} ns" if way in times else "" for way in ways]
         lines.append(f"| `{question}` | " + " | ".join(cells) + " |")
     threads = "; ".join(f"`{question}` {times['one call'] / times['two threads']:.2f}× as fast"
-                        for question, times in result["threads"].items())
+                        f" ({times['cores busy']:.1f} cores busy)" for question, times in result["threads"].items())
     return ("\n".join(lines) + f"\n\nTwo threads, each answering half of the column, against one call on"
             f" the whole column: {threads}. Measured while this site was built, on: {machine()}.\n")
 
