@@ -202,9 +202,9 @@ def measure(table) -> None:
         ours, loop = seconds[question]["marvek, one call"], seconds[question]["scalar calls in a loop"]
         table.add(f"{question}, per row", ours / loop, f"scalar calls in a loop ({LOOP_ROWS:,})", None,
                   f"{ns(ours)} vs {ns(loop)}")
-    ours, pandas = seconds[ADD]["marvek, one call"], seconds[ADD]["pandas CustomBusinessHour"]
-    table.add(f"{ADD}, per row", ours / pandas, f"Series + 8 * CustomBusinessHour ({PANDAS_ROWS})", 0.001,
-              f"{ns(ours)} vs {ns(pandas)}: {pandas / ours:,.0f}x faster")
+    ours, offsets = seconds[ADD]["marvek, one call"], seconds[ADD]["pandas CustomBusinessHour"]
+    table.add(f"{ADD}, per row", ours / offsets, f"Series + 8 * CustomBusinessHour ({PANDAS_ROWS})", 0.001,
+              f"{ns(ours)} vs {ns(offsets)}: {offsets / ours:,.0f}x faster")
     # Two threads can only be as fast as the cores they get: the load shows how many were free.
     load = os.getloadavg()[0]
     for question, times in result["threads"].items():
