@@ -38,12 +38,12 @@ def sample_tickets(rows: int, seed: int = 1) -> pd.DataFrame:
     took = pd.to_timedelta(rng.exponential(30, rows).round(), unit="h")
     resolved = (opened + took).where(rng.random(rows) > 0.2)  # NaT: not resolved yet
     opened = opened.where(rng.random(rows) > 0.02)  # NaT: lost on import
-    priority = rng.choice(list(SLA_HOURS), rows, p=[0.1, 0.2, 0.5, 0.2])
+    priority = pd.Categorical(rng.choice(list(SLA_HOURS), rows, p=[0.1, 0.2, 0.5, 0.2]), categories=list(SLA_HOURS))
     return pd.DataFrame({"opened": opened, "priority": priority, "resolved": resolved}).sort_values("opened")
 
 
 def sla_clock(desk: MarvekCalendar, tickets: pd.DataFrame, now: datetime) -> pd.DataFrame:
-    sla = pd.to_timedelta(tickets["priority"].map(SLA_HOURS), unit="h")
+    sla = pd.to_timedelta(tickets["priority"].map(SLA_HOURS).astype("int64"), unit="h")
     # One call per question; each answer is a Series on the tickets' own index.
     due = desk.AddWorkDuration(tickets["opened"], sla)
     # The clock of a ticket not resolved by now is still running.
