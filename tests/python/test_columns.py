@@ -16,6 +16,7 @@ from conftest import at
 from strategies import SPAN_END, SPAN_START, calendars, durations, instants
 
 UNITS = ["ns", "us", "ms", "s", "m", "h", "D"]
+LAYOUTS = ["plain", "swapped", "strided", "reversed", "series", "index"]
 
 # Each question: its name, whether the timeline asks it, its parameters (a column-capable kind,
 # "optional" when None may stand for it, or a fixed scalar), and the kind of its answer.
@@ -56,7 +57,7 @@ def columns(draw, kind, rows):
     if unit == "ns":
         parts = draw(st.lists(st.integers(0, 999), min_size=rows, max_size=rows))
         column = column + np.array(parts, "m8[ns]")
-    container = draw(st.sampled_from(["plain", "swapped", "strided", "reversed", "series", "index"]))
+    container = draw(st.sampled_from(LAYOUTS))
     if container == "swapped":
         return column.astype(column.dtype.newbyteorder(">"))
     if container == "strided":
@@ -74,9 +75,13 @@ def columns(draw, kind, rows):
 def arguments(draw, parameters):
     """The arguments of one column call: at least one column, the rest one value each."""
     rows = draw(st.integers(0, 6))
-    modes = [draw(st.sampled_from(["column", "scalar", "none"] if "optional" in p else
-                                  ["column", "scalar"])) if p[0] != "fixed" else "fixed"
-             for p in parameters]
+    modes = []
+    for parameter in parameters:
+        if parameter[0] == "fixed":
+            modes.append("fixed")
+        else:
+            choices = ["column", "scalar"] + (["none"] if "optional" in parameter else [])
+            modes.append(draw(st.sampled_from(choices)))
     if "column" not in modes:
         modes[0] = "column"
     arguments = []
@@ -287,7 +292,7 @@ def test_an_editor_never_waits_for_a_column_question(office):
         editor.join()
     assert failures == []
     for capacities in answers:
-        assert len(set(capacities.tolist())) == 1  # one state throughout, never a mix
+        assert set(capacities.tolist()) in ({2}, {3})  # one state throughout, never a mix
     assert office.DefaultCapacity == 2
 
 
