@@ -3,6 +3,7 @@
 Each row is a ratio against a yardstick timed in the same rounds; growth rows compare the same
 work at ten times the size (x10 items => at most x11 time is linear)."""
 
+import bisect
 import json
 import random
 import time as clock
@@ -136,6 +137,78 @@ def entries_by_id(table) -> None:
     table.add("GetEntry(id), 100 000 entries", s / b, "t.weekday()", None, f"{s * 1e9:.0f} ns")
 
 
+class PrefixSumTable:
+    """The pure-Python way: the year's working windows with their cumulative working time, asked
+    by bisect."""
+
+    def __init__(self, calendar: marvek.MarvekCalendar) -> None:
+        windows = calendar.GetCapacityWindows(YEAR_START, YEAR_END, 1)
+        self.starts = [w.Start for w in windows]
+        self.ends = [w.End for w in windows]
+        self.before = []
+        worked = timedelta()
+        for w in windows:
+            self.before.append(worked)
+            worked += w.End - w.Start
+
+    def worked_to(self, t: datetime) -> timedelta:
+        i = bisect.bisect_right(self.starts, t) - 1
+        if i < 0:
+            return timedelta()
+        return self.before[i] + min(t, self.ends[i]) - self.starts[i]
+
+    def add(self, t: datetime, duration: timedelta) -> datetime:
+        target = self.worked_to(t) + duration
+        j = bisect.bisect_left(self.before, target) - 1
+        return self.starts[j] + (target - self.before[j])
+
+    def between(self, start: datetime, end: datetime) -> timedelta:
+        return self.worked_to(end) - self.worked_to(start)
+
+
+def working_time_questions(table) -> None:
+    table.begin("working-time questions (working-time index)")
+    calendar = realistic_calendar()
+    rng = random.Random(11)
+    span = int((YEAR_END - YEAR_START - timedelta(days=30)).total_seconds())
+    instants = [YEAR_START + timedelta(seconds=rng.randrange(span)) for _ in range(2_000)]
+    eight, three_days = timedelta(hours=8), timedelta(days=3)
+    table_of_year = PrefixSumTable(calendar)
+
+    def add() -> None:
+        for t in instants:
+            calendar.AddWorkDuration(t, eight)
+
+    def between() -> None:
+        for t in instants:
+            calendar.GetWorkingDuration(t, t + three_days)
+
+    def can_work() -> None:
+        for t in instants:
+            calendar.CanWork(t)
+
+    def add_by_table() -> None:
+        for t in instants:
+            table_of_year.add(t, eight)
+
+    def between_by_table() -> None:
+        for t in instants:
+            table_of_year.between(t, t + three_days)
+
+    rounds = 15
+    for name, subject in (("AddWorkDuration(t, 8 h)", add),
+                          ("GetWorkingDuration(t, t + 3 d)", between)):
+        s, b = compare(subject, can_work, 1, rounds=rounds)
+        table.add(f"{name}, Python loop", s / b, "CanWork(t), same loop", 3.0,
+                  f"{s / len(instants) * 1e9:.0f} ns")
+    s, b = compare(add, add_by_table, 1, rounds=rounds)
+    table.add("AddWorkDuration(t, 8 h), loop vs table", s / b, "prefix sums + bisect", 0.2,
+              f"{b / len(instants) * 1e9:.0f} ns by bisect")
+    s, b = compare(between, between_by_table, 1, rounds=rounds)
+    table.add("GetWorkingDuration(t, t + 3 d), loop vs table", s / b, "prefix sums + bisect", 0.2,
+              f"{b / len(instants) * 1e9:.0f} ns by bisect")
+
+
 def compile_growth(table) -> None:
     table.begin("compilation: x10 holidays and overrides")
     timings = {}
@@ -157,6 +230,7 @@ def compile_growth(table) -> None:
 def measure(table) -> None:
     started = clock.perf_counter()
     point_questions(table)
+    working_time_questions(table)
     timeline_lookups(table)
     entries_by_id(table)
     compile_growth(table)

@@ -1,9 +1,10 @@
 // The working-time index of a calendar (plain or composite): its working time (capacity >= 1,
 // never weighted by capacity) cut into fixed blocks of 64 days aligned on day 0, each block built
 // on the first question that touches it and kept until the next edit. A block lists its working
-// windows with the working time accumulated before and after each one, so "how much work lies
-// before t" and "where does the work reach n" are each one search inside a block, and a question
-// spanning blocks adds up block totals instead of compiling the time in between.
+// windows with the working time accumulated before each one, and hour cells pointing into that
+// list, so "how much work lies before t" and "where does the work reach n" are each one lookup
+// inside a block, and a question spanning blocks adds up block totals instead of compiling the
+// time in between.
 //
 // - Positions are a block number and nanoseconds into the block, so all arithmetic inside a block
 //   is on plain 64-bit integers (64 days is about 5.5e15 ns).
@@ -134,6 +135,7 @@ class WorkingTimeIndex {
     if (const WorkingBlock* ready = published(number)) return ready;
     return build(calendar, number);
   }
+  // The block if it is built, without building it: the column kernels' fast path.
   const WorkingBlock* published(int64_t number) const {
     const auto relative = static_cast<uint64_t>(number - kFirstBlock);
     if (relative >= kBlockCount) return nullptr;
@@ -161,8 +163,8 @@ class WorkingTimeIndex {
   // Blocks wholly inside the supported instants: the first starts at or after kMinInstant, the
   // last ends (at a midnight) at or before kMaxInstant.
   static constexpr int64_t kFirstBlock = -floor_div(-kMinInstant.seconds, kWorkingBlockSeconds);
-  static constexpr uint64_t kBlockCount = static_cast<uint64_t>(
-      floor_div(kMaxInstant.seconds, kWorkingBlockSeconds) - 1 - kFirstBlock + 1);
+  static constexpr uint64_t kBlockCount =
+      static_cast<uint64_t>(floor_div(kMaxInstant.seconds, kWorkingBlockSeconds) - kFirstBlock);
 
   struct Page {
     std::array<std::atomic<const WorkingBlock*>, kPageSlots> slots{};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <thread>
 #include <variant>
 
@@ -202,6 +204,29 @@ TEST(WorkingIndex, ThreadsQueryingAFreshCalendarAtOnceAgree) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+// Bytes in use on the heap (every operator new goes through malloc).
+size_t heap_in_use() {
+  return mallinfo2().uordblks;
+}
+
+TEST(WorkingIndex, QuestionsOnABuiltIndexAllocateNothing) {
+  const Calendar calendar = office();
+  const auto ask_all = [&] {
+    int64_t sum = 0;
+    for (int i = 0; i < 500; ++i) {
+      const Instant t = at(i % 60, 0) + minutes(i * 37 % 1440);
+      sum += add_work_duration(calendar, t, hours(8), std::nullopt).seconds;
+      sum += working_duration_between(calendar, t, t + days(3)).seconds;
+      sum += next_open_time(calendar, t, std::nullopt)->seconds;
+    }
+    return sum;
+  };
+  const int64_t first = ask_all();  // builds the blocks
+  const size_t before = heap_in_use();
+  EXPECT_EQ(ask_all(), first);
+  EXPECT_EQ(heap_in_use(), before);
 }
 
 TEST(WorkingIndex, EditsDropItAndCopiesShareIt) {

@@ -54,6 +54,21 @@ def test_working_duration_of_added_work_is_the_duration(calendar, start, duratio
 
 
 @pytest_settings
+@given(calendars(), instants(), durations, durations, st.integers(-300, 300))
+def test_adding_work_in_two_parts_lands_where_adding_it_at_once_does(calendar, start, first,
+                                                                     second, weeks):
+    start += weeks * WEEK
+    until = start + 40 * WEEK
+    try:
+        whole = calendar.AddWorkDuration(start, first + second, until)
+    except RuntimeError:
+        assume(False)
+    middle = calendar.AddWorkDuration(start, first, until)
+    assert calendar.AddWorkDuration(middle, second, until) == whole
+    assert calendar.GetWorkingDuration(start, whole) == first + second
+
+
+@pytest_settings
 @given(calendars(), instants(), durations)
 def test_trace_steps_add_up_to_the_request(calendar, start, duration):
     until = start + 3 * WEEK
