@@ -14,7 +14,7 @@ author = "the marvek developers"
 copyright = "the marvek developers"
 release = version = marvek.__version__  # the installed module the pages are drawn from
 
-extensions = ["myst_parser", "stub_reference", "figures", "measured"]
+extensions = ["myst_parser", "stub_reference", "figures", "measured", "column_figures"]
 
 # The reference is read from the type stubs, the one source of the editor's hover text too.
 stub_reference_path = str(ROOT / "marvek-stubs" / "__init__.pyi")

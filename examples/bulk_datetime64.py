@@ -3,7 +3,8 @@
 A year of machine readings arrives as a pandas column of datetime64 values. The shift calendar is
 compiled once over the year into a timeline; `GetCapacitiesAt` and `AnalyzeMany` then read the
 array's memory directly, one binary search per value, without building a datetime object per
-reading. Missing timestamps (NaT) are refused, so they are dropped first.
+reading, and the capacities come back as an array. A capacity has no missing value, so missing
+timestamps (NaT) are refused and dropped first.
 
     python examples/bulk_datetime64.py --rows 1000000
 """
@@ -45,7 +46,7 @@ def main(rows: int) -> None:
     stamps = readings["at"].to_numpy()  # datetime64[ns]; each value is floored to the microsecond
 
     started = clock.perf_counter()
-    crews = timeline.GetCapacitiesAt(stamps)  # an int64 array
+    crews = timeline.GetCapacitiesAt(stamps)  # an int64 array, one capacity per reading
     took = clock.perf_counter() - started
     readings = readings.assign(crews=crews)
     print(f"{len(readings):,} readings looked up in {took * 1e3:.1f} ms "
@@ -54,7 +55,8 @@ def main(rows: int) -> None:
 
     # The same answers as for a list of datetime objects, only without building those objects.
     head = stamps[:1000]
-    assert timeline.GetCapacitiesAt(head).tolist() == timeline.GetCapacitiesAt(list(pd.DatetimeIndex(head).to_pydatetime()))
+    as_datetimes = list(pd.DatetimeIndex(head).to_pydatetime())
+    assert np.array_equal(timeline.GetCapacitiesAt(head), timeline.GetCapacitiesAt(as_datetimes))
 
     unstaffed = readings.loc[readings["crews"] == 0, "at"].to_numpy()[:3]
     for analysis in timeline.AnalyzeMany(unstaffed):

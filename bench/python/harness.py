@@ -31,3 +31,17 @@ def median_seconds(function: Callable[[], object], rounds: int = 5) -> float:
         times.append(time.perf_counter() - started)
     return statistics.median(times)
 
+
+
+def interleaved_minima(functions: list[Callable[[], object]], rounds: int = 7) -> list[float]:
+    """Fastest seconds of one call of each function, over rounds that call each of them in turn.
+
+    Load on a shared machine only ever adds time, so the fastest round is the closest to the cost
+    itself, and taking the rounds in turn lets every function see the same machine."""
+    fastest = [float("inf")] * len(functions)
+    for _ in range(rounds):
+        for index, function in enumerate(functions):
+            started = time.perf_counter()
+            function()
+            fastest[index] = min(fastest[index], time.perf_counter() - started)
+    return fastest
