@@ -44,19 +44,23 @@ std::string nat_message(size_t row) {
 }
 
 // Runs the kernel and compares it with the rows: every answer when none fails, else the first
-// failure's message.
+// failure's message. A NaT that has no answer is refused before any row is asked, so the first
+// of those comes before any other failure.
 template <class Value, class Out, class Kernel, class Row>
 void expect_rows(size_t rows, Kernel kernel, Row row_answer) {
   std::vector<Value> expected;
   std::optional<std::string> failure;
-  for (size_t row = 0; row < rows && !failure; ++row) {
+  std::optional<std::string> nat;
+  for (size_t row = 0; row < rows && !nat; ++row) {
     const RowAnswer<Value> answer = row_answer(row);
     if (const auto* message = std::get_if<std::string>(&answer)) {
-      failure = *message;
+      if (message->starts_with("NaT at position")) nat = *message;
+      if (!failure) failure = *message;
     } else {
       expected.push_back(std::get<Value>(answer));
     }
   }
+  if (nat) failure = nat;
   const std::unique_ptr<Out[]> out(new Out[rows]);
   try {
     kernel(out.get());
@@ -201,6 +205,33 @@ TEST(ColumnKernels, EveryRowAnswersAsTheScalarEngine) {
                 working_duration_between(calendar, at_micros(starts[row]), at_micros(stops[row])));
           });
         });
+  }
+}
+
+// Long columns over a short span are answered from the span compiled once: the same capacities,
+// up to the column's last instant, whose segment the compiled span must still hold.
+TEST(ColumnKernels, LongColumnsOverAShortSpanAnswerAsThePointIndex) {
+  constexpr size_t kRows = 6000;
+  for (uint32_t seed = 0; seed < 20; ++seed) {
+    CalendarGenerator generate(seed);
+    const Calendar calendar = generate.any();
+    std::vector<int64_t> instants;
+    const int64_t first = generate.instant().seconds * kMicrosPerSecond;
+    for (size_t row = 0; row < kRows; ++row) {
+      instants.push_back(first + generate.below(40 * kSecondsPerDay) * kMicrosPerSecond +
+                         generate.below(kMicrosPerSecond));
+    }
+    instants.back() = first + 40 * kSecondsPerDay * kMicrosPerSecond;  // the span's very end
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::vector<int64_t> capacities(kRows);
+    const std::unique_ptr<bool[]> open(new bool[kRows]);
+    columns::capacities_at(calendar, kRows, {instants.data(), true}, capacities.data());
+    columns::have_capacity(calendar, kRows, {instants.data(), true}, 1, open.get());
+    for (size_t row = 0; row < kRows; ++row) {
+      const int32_t expected = capacity_at(calendar, at_micros(instants[row]));
+      ASSERT_EQ(capacities[row], expected) << "row " << row;
+      ASSERT_EQ(open[row], expected >= 1) << "row " << row;
+    }
   }
 }
 

@@ -111,7 +111,8 @@ def row_values(arguments):
 
 def expected_answers(ask, arguments, optional, answer):
     """The scalar answer of every row (None for NaT), or the first row's failure as
-    (type, message)."""
+    (type, message). Where the answer is a bool or an int, a NaT has none and is refused before
+    any row is asked."""
     rows, per_row = row_values(arguments)
     answers = []
     for row in range(rows):
@@ -119,6 +120,9 @@ def expected_answers(ask, arguments, optional, answer):
         missing = any(v is None and not may_be_none for v, may_be_none in zip(values, optional))
         if missing and answer in ("bool", "int"):
             return ValueError, f"NaT at position {row} cannot be read as an instant."
+    for row in range(rows):
+        values = [column[row] for column in per_row]
+        missing = any(v is None and not may_be_none for v, may_be_none in zip(values, optional))
         if missing:
             answers.append(None)
             continue
