@@ -125,9 +125,10 @@ fuzz-build: $(VENV)/.created
 	scripts/ensure-debian-packages.sh clang libclang-rt-14-dev
 	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B build/fuzz -DMARVEK_MODULE=OFF -DMARVEK_FUZZ=ON \
 		-DMARVEK_WERROR=ON >/dev/null
-	$(CMAKE) --build build/fuzz -j $(JOBS) --target json_reader_fuzz payload_fuzz
+	$(CMAKE) --build build/fuzz -j $(JOBS) --target json_reader_fuzz payload_fuzz arrow_fuzz
 	build/fuzz/json_reader_fuzz -runs=0 fuzz/corpus
 	build/fuzz/payload_fuzz -runs=0 fuzz/payload_corpus
+	build/fuzz/arrow_fuzz -runs=0 fuzz/arrow_corpus
 
 fuzz: fuzz-build
 	mkdir -p fuzz/corpus-work

@@ -177,7 +177,7 @@ TEST(WorkingIndex, BeyondItsCapTheIndexDeclinesAndTheAnswersStay) {
             compiled_working_duration_between(weekdays, at(-4000, 8), at(4000, 8)));
 }
 
-TEST(WorkingIndex, ThreadsQueryingAFreshCalendarAtOnceAgree) {
+TEST(WorkingIndexThreads, QueryingAFreshCalendarAtOnceAgree) {
   CalendarGenerator generate(7);
   Calendar calendar = office();
   calendar.closed_windows = generate.windows(20, 48);
