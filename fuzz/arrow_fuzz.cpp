@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (shape & 16) schema.n_children = 1;
 
   MicrosColumn column;
-  Stream test{schema, &chunks, {}};
+  Stream test{schema, &chunks, 0, std::nullopt};
   try {
     if (as_stream) {
       if (shape & 32) test.fail_at = shape >> 6;
