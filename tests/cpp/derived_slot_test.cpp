@@ -15,7 +15,7 @@ namespace {
 
 using namespace engine_test;
 
-TEST(IndexSlotThreads, RacingBuildersPublishOneIndexThatCopiesShare) {
+TEST(DerivedSlotThreads, RacingBuildersPublishOneIndexThatCopiesShare) {
   CalendarGenerator generate(7);
   Calendar calendar = generate.plain();
   const Instant t = generate.instant();
@@ -45,7 +45,7 @@ TEST(IndexSlotThreads, RacingBuildersPublishOneIndexThatCopiesShare) {
   }
 }
 
-TEST(IndexSlot, ResetEmptiesOnlyItsOwnSlot) {
+TEST(DerivedSlot, ResetEmptiesOnlyItsOwnSlot) {
   Calendar calendar = monday_with_lunch();
   const CalendarIndex& index = calendar_index(calendar);
   Calendar copy = calendar;
