@@ -9,6 +9,7 @@
 
 #include "base/checked_math.h"
 #include "columns/columns.h"
+#include "columns/rows.h"
 #include "lib/arrow.h"
 #include "lib/errors.h"
 #include "lib/owned.h"
@@ -115,9 +116,9 @@ struct Unit {
   static int64_t year(int64_t value) { return year_of_day(floor_div(value, kPerDay)); }
 };
 
-[[gnu::cold, gnu::noinline, noreturn]] void refuse_nat(Py_ssize_t position) {
-  PyErr_Format(PyExc_ValueError, "NaT at position %zd cannot be read as an instant.", position);
-  throw PythonError{};
+// The kernels' own refusal, so the message has one home.
+[[gnu::cold, gnu::noinline, noreturn]] void refuse_nat(size_t position) {
+  throw columns::NatFailure(position);
 }
 
 [[gnu::cold, gnu::noinline, noreturn]] void refuse_year(int64_t year, size_t position) {
@@ -148,7 +149,7 @@ void read_values(const Values& values, bool nat_allowed, int64_t* out) {
   for (Py_ssize_t i = 0; i < values.count; ++i) {
     const int64_t value = value_at<kSwap>(values, i);
     if (value == kNaT) [[unlikely]] {
-      if (!nat_allowed) refuse_nat(i);
+      if (!nat_allowed) refuse_nat(static_cast<size_t>(i));
       out[i] = kNaT;
       continue;
     }
@@ -428,7 +429,7 @@ std::optional<std::vector<Instant>> read_arrow_instants(PyObject* object) {
   instants.reserve(column->micros.size());
   for (size_t i = 0; i < column->micros.size(); ++i) {
     const int64_t value = column->micros.data()[i];
-    if (value == kNaT) refuse_nat(static_cast<Py_ssize_t>(i));
+    if (value == kNaT) refuse_nat(i);
     instants.push_back(columns::instant_from_micros(value));
   }
   return instants;

@@ -1,5 +1,8 @@
 """Shared fixtures: a few realistic calendars and a plain-value view of a calendar's state."""
 
+import subprocess
+import sys
+import textwrap
 from datetime import date, datetime, time
 
 import pytest
@@ -82,9 +85,50 @@ def plant():
     )
 
 
+
+@pytest.fixture
+def timeline(office):
+    """The office calendar compiled over its week and a day before."""
+    return office.Compile(at(-1), at(6))
+
+
+@pytest.fixture
+def keys():
+    """datetime64[ns] instants spread over `timeline`, with sub-microsecond parts and its exact
+    boundaries."""
+    import numpy as np  # only the tests that read arrays need numpy
+
+    rng = np.random.default_rng(7)
+    spread = rng.integers(0, 7 * 86400 * 10**9, 500, dtype=np.int64)
+    starts = np.datetime64(at(-1), "ns") + spread.astype("m8[ns]")
+    edges = np.array([at(0, 8), at(0, 12), at(0, 13), at(-1), at(5, 23, 59, 59, 999999)], "M8[ns]")
+    return np.concatenate([starts, edges, edges + np.timedelta64(999, "ns")])
+
+
 def values_of(answer):
     """The values of an answer column (numpy, pandas, pyarrow or polars) or list, as a list."""
     for method in ("to_pylist", "to_list", "tolist"):
         if hasattr(answer, method):
             return getattr(answer, method)()
     return list(answer)
+
+
+def run_without(hidden, body):
+    """Runs `body` in a fresh interpreter where importing any of the `hidden` packages fails, as if
+    they were not installed; returns what it printed (failing with its stderr if it raised)."""
+    script = textwrap.dedent(
+        f"""
+        import sys
+
+        class Hidden:
+            def find_spec(self, name, path=None, target=None):
+                if name.split(".")[0] in {tuple(hidden)!r}:
+                    raise ImportError("hidden: " + name)
+
+        sys.meta_path.insert(0, Hidden())
+        """
+    ) + textwrap.dedent(body)
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                            timeout=60)
+    assert result.returncode == 0, result.stderr
+    return result.stdout.strip()

@@ -19,21 +19,6 @@ from strategies import SPAN_END, SPAN_START, calendars, durations, instants
 UNITS = ["s", "ms", "us", "ns"]
 
 
-@pytest.fixture
-def timeline(office):
-    return office.Compile(at(-1), at(6))
-
-
-@pytest.fixture
-def keys():
-    """Instants spread over the timeline, with sub-microsecond parts and exact boundaries."""
-    rng = np.random.default_rng(11)
-    spread = rng.integers(0, 7 * 86400 * 10**9, 300, dtype=np.int64)
-    starts = np.datetime64(at(-1), "ns") + spread.astype("m8[ns]")
-    edges = np.array([at(0, 8), at(0, 12), at(0, 13), at(-1), at(5, 23, 59, 59, 999999)], "M8[ns]")
-    return np.concatenate([starts, edges, edges + np.timedelta64(999, "ns")])
-
-
 def chunked(values):
     return pa.chunked_array([values[:7], values[7:7], values[7:]])
 

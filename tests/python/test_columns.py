@@ -1,8 +1,5 @@
 """Column forms of the per-instant questions: every row answers as the scalar call on its values."""
 
-import subprocess
-import sys
-import textwrap
 import threading
 from datetime import datetime, timedelta
 
@@ -12,7 +9,7 @@ import pytest
 from hypothesis import given, settings, strategies as st
 
 import marvek
-from conftest import at
+from conftest import at, run_without
 from strategies import SPAN_END, SPAN_START, calendars, durations, instants
 
 UNITS = ["ns", "us", "ms", "s", "m", "h", "D"]
@@ -301,17 +298,11 @@ def test_an_editor_never_waits_for_a_column_question(office):
 
 
 def test_scalars_work_without_numpy():
-    script = textwrap.dedent(
+    printed = run_without(
+        ("numpy", "pandas"),
         """
         import sys
         from datetime import datetime, time, timedelta
-
-        class NoNumpy:
-            def find_spec(self, name, path=None, target=None):
-                if name.split(".")[0] in ("numpy", "pandas"):
-                    raise ImportError("hidden: " + name)
-
-        sys.meta_path.insert(0, NoNumpy())
         import marvek
 
         calendar = marvek.MarvekCalendar.Weekdays(time(8), time(17))
@@ -327,8 +318,6 @@ def test_scalars_work_without_numpy():
             assert "'list' object cannot be cast as 'datetime'" in str(error)
         assert "numpy" not in sys.modules and "pandas" not in sys.modules
         print("ok")
-        """
+        """,
     )
-    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                            timeout=60)
-    assert result.stdout.strip() == "ok", result.stderr
+    assert printed == "ok"

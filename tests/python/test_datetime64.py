@@ -1,8 +1,5 @@
 """datetime64 arrays and pandas columns in the bulk lookups, and NaT refused everywhere."""
 
-import subprocess
-import sys
-import textwrap
 from datetime import date, datetime, timedelta
 
 import numpy as np
@@ -10,24 +7,9 @@ import pandas as pd
 import pytest
 
 import marvek
-from conftest import at
+from conftest import at, run_without
 
 UNITS = ["ns", "us", "ms", "s", "m", "h", "D"]
-
-
-@pytest.fixture
-def timeline(office):
-    return office.Compile(at(-1), at(6))
-
-
-@pytest.fixture
-def keys():
-    """Instants spread over the timeline, with sub-microsecond parts and exact boundaries."""
-    rng = np.random.default_rng(7)
-    spread = rng.integers(0, 7 * 86400 * 10**9, 500, dtype=np.int64)
-    starts = np.datetime64(at(-1), "ns") + spread.astype("m8[ns]")
-    edges = np.array([at(0, 8), at(0, 12), at(0, 13), at(-1), at(5, 23, 59, 59, 999999)], "M8[ns]")
-    return np.concatenate([starts, edges, edges + np.timedelta64(999, "ns")])
 
 
 def as_datetimes(values):
@@ -162,17 +144,11 @@ def test_timestamps_still_read_as_datetimes(office, timeline):
 
 
 def test_everything_but_arrays_works_without_numpy():
-    script = textwrap.dedent(
+    printed = run_without(
+        ("numpy", "pandas"),
         """
         import sys
         from datetime import datetime, time
-
-        class NoNumpy:
-            def find_spec(self, name, path=None, target=None):
-                if name.split(".")[0] in ("numpy", "pandas"):
-                    raise ImportError("hidden: " + name)
-
-        sys.meta_path.insert(0, NoNumpy())
         import marvek, pickle
 
         calendar = marvek.MarvekCalendar.Weekdays(time(8), time(17))
@@ -185,8 +161,6 @@ def test_everything_but_arrays_works_without_numpy():
             assert "cannot be cast as 'Sequence'" in str(error)
         assert "numpy" not in sys.modules and "pandas" not in sys.modules
         print("ok")
-        """
+        """,
     )
-    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                            timeout=60)
-    assert result.stdout.strip() == "ok", result.stderr
+    assert printed == "ok"
